@@ -1,0 +1,41 @@
+// The main window: titles chosen by system, documents opened, the menu and the exit question.
+#pragma once
+
+#include "controls.h"
+#include "form.h"
+
+class Mainform : public Form
+{
+    Q_OBJECT
+public:
+    Mainform();
+
+protected:
+    void load() override;
+
+private:
+    // One handler per user action.
+    void pickSystemInDropDown();
+    void showGenesis();
+    void showSegaCd();
+    void showSega32x();
+    void showDos();
+    void showWindows();
+    void openSelectedTitle();
+    void openVocabulary();
+    void showAbout();
+    void askExit();
+
+    void showSystem(const char *system, std::span<const char *const> titles);
+
+    PictureBox *Picture1;
+    Image *Exit;
+    Image *Image3;
+    DropDown *Combo1;
+    Image *Image2;
+    Label *lblSystem;
+    ListBox *ListGames;
+    Button *Command1;
+    MenuItem *mnuSelectGen, *mnuSelectCD, *mnuSelect32X, *mnuSelectSaturn, *mnuSelectDos,
+             *mnuSelectWin, *mnuAbout, *mnuExit;
+};

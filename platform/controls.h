@@ -1,0 +1,137 @@
+// The standard controls of the forms run-time, each a thin layer over its Qt widget.
+#pragma once
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+class QMenu;
+class QMenuBar;
+
+struct FontSpec {
+    const char *family;                 // asked for by name; a stand-in serves where it is missing
+    double points;
+    bool bold;
+};
+
+// Gives a control its own font, so it no longer follows its window's font.
+void setControlFont(QWidget *control, const FontSpec &font);
+void setDefaultFont(QWidget *control);  // the platform's default font, whatever its window's
+
+// Sorted order of a list box: letters compare without regard to case, a space, digit or
+// mark comes before any letter, and a text comes before any longer text it begins.
+bool listOrderBefore(const QString &a, const QString &b);
+
+class ListBox : public QListWidget
+{
+    Q_OBJECT
+public:
+    ListBox(QWidget *parent, const char *name);
+    void clear();
+    void addEntry(const QString &text);   // takes its sorted place at once, stored as given
+    QString selectedText() const;         // "" when none is selected
+    QStringList entries() const;
+signals:
+    void click();
+    void doubleClick();                   // on an entry or on the empty area
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
+
+class DropDown : public QComboBox
+{
+    Q_OBJECT
+public:
+    DropDown(QWidget *parent, const char *name);
+    void addEntry(const QString &text);   // shown in the order added
+    QString selectedText() const;         // "" while no entry is selected
+signals:
+    void click();                         // each time the user picks an entry, also the same one again
+};
+
+enum class Align { Left, Center };
+
+class Label : public QLabel
+{
+    Q_OBJECT
+public:
+    Label(QWidget *parent, const char *name, const QString &caption, Align align = Align::Left);
+    void setCaption(const QString &caption) { setText(caption); }
+    QString caption() const { return text(); }
+};
+
+class Button : public QPushButton
+{
+    Q_OBJECT
+public:
+    Button(QWidget *parent, const char *name, const QString &caption);
+signals:
+    void click();                         // mouse, or Return or space while it has the focus
+};
+
+class Image : public QLabel
+{
+    Q_OBJECT
+public:
+    Image(QWidget *parent, const char *name, const QString &picture);
+signals:
+    void click();
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+private:
+    bool m_pressed = false;
+};
+
+class PictureBox : public QFrame
+{
+    Q_OBJECT
+public:
+    PictureBox(QWidget *parent, const char *name);
+};
+
+// A straight line between two points of its container, in twips.
+struct LineEnds { int x1, y1, x2, y2; };
+
+class Line : public QWidget
+{
+    Q_OBJECT
+public:
+    Line(QWidget *parent, const char *name, const LineEnds &ends);
+protected:
+    void paintEvent(QPaintEvent *event) override;
+private:
+    QPoint m_from, m_to;                  // within the widget, in pixels
+};
+
+class Timer : public QTimer
+{
+    Q_OBJECT
+public:
+    // Starts counting at once if enabled: a form's timers are made while it loads.
+    Timer(QObject *form, const char *name, int intervalMs, bool enabled = true);
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return isActive(); }
+signals:
+    void tick();
+};
+
+class MenuItem : public QAction
+{
+    Q_OBJECT
+public:
+    MenuItem(QObject *parent, const char *name, const QString &caption);
+signals:
+    void click();
+};
+
+// A drop-down menu on the menu bar, and the items in it.
+QMenu *addMenu(QMenuBar *bar, const char *name, const QString &caption);
+MenuItem *addMenuItem(QMenu *menu, const char *name, const QString &caption);
+// A command that sits on the menu bar itself and opens no drop-down.
+MenuItem *addMenuCommand(QMenuBar *bar, const char *name, const QString &caption);

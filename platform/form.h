@@ -1,0 +1,94 @@
+// Forms: windows with a load event, modeless and modal show, unload; the program ends with its last form.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <span>
+
+class QEventLoop;
+
+enum ShowStyle { Modeless = 0, Modal = 1 };
+
+// One control's place within its container, in twips; tab -1 takes no focus.
+struct Placement {
+    const char *control;
+    const char *in;                     // the container's name; nullptr is the form's client area
+    int left, top, width, height;
+    int tab;
+};
+
+// Where a form's client area stands on the screen, in twips.
+struct WindowPlacement { int left, top, width, height; };
+
+enum class Border {
+    FixedSingle,                        // not resizable; title bar with system menu, minimise and close
+    FixedDialog,                        // not resizable; no minimise or maximise button
+};
+
+class Form : public QMainWindow
+{
+    Q_OBJECT
+public:
+    ~Form() override;
+
+    // Closes and destroys the window; a later show loads it afresh. The program ends with its last form.
+    void unload();
+    bool isLoaded() const { return m_loaded; }
+    bool isShownModal() const { return m_modalLoop != nullptr; }
+
+    // Loads the form of type F if it is not loaded, then shows it.
+    template <class F> static void show(ShowStyle style);
+    template <class F> static F *loaded();          // nullptr when F is not loaded
+
+    // Every form that is loaded now, in load order.
+    static QList<Form *> loadedForms();
+
+signals:
+    void unloaded();
+
+protected:
+    Form(const char *name, const QString &caption, const WindowPlacement &place, Border border);
+
+    virtual void load() {}                          // the load event: once per load, before the first show
+
+    QWidget *client() const { return m_client; }    // the client area, below the menu bar
+    void place(std::span<const Placement> layout);  // positions, sizes and tab order of the controls
+
+    void closeEvent(QCloseEvent *event) override;   // a close request unloads, with no question
+
+private:
+    template <class F> static QPointer<F> &slot();
+    void showAs(ShowStyle style);
+    void applyPlacement();
+
+    QWidget *m_client;
+    WindowPlacement m_place;
+    bool m_loaded = true;
+    bool m_placed = false;
+    QEventLoop *m_modalLoop = nullptr;
+};
+
+template <class F> QPointer<F> &Form::slot()
+{
+    static QPointer<F> form;
+    return form;
+}
+
+template <class F> F *Form::loaded()
+{
+    F *form = slot<F>();
+    return form && form->isLoaded() ? form : nullptr;
+}
+
+template <class F> void Form::show(ShowStyle style)
+{
+    F *form = loaded<F>();
+    if (!form) {
+        form = new F;
+        slot<F>() = form;
+        static_cast<Form *>(form)->load();
+        if (!form->isLoaded())                      // its load event unloaded it again
+            return;
+    }
+    static_cast<Form *>(form)->showAs(style);
+}

@@ -1,0 +1,30 @@
+// The program: the application object, its start with the start-up form, and its event loop.
+#pragma once
+
+#include "form.h"
+
+#include <QApplication>
+#include <memory>
+
+class Program
+{
+public:
+    // Asks for the X11 platform where a display is there and the user chose none, and
+    // exits with one clear line when no display can be opened.
+    Program(int &argc, char **argv);
+    ~Program();
+
+    void setIcon(const QString &picture);      // the program's own icon
+
+    // Loads the start-up form; once its load event has returned, shows it modeless and active.
+    // Runs until the program ends; returns its exit status.
+    template <class StartForm> int run()
+    {
+        Form::show<StartForm>(Modeless);
+        return exec();
+    }
+
+private:
+    int exec();
+    std::unique_ptr<QApplication> m_app;
+};

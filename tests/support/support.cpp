@@ -1,0 +1,148 @@
+// Test helpers that act through the real widgets.
+#include "support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QAbstractItemView>
+
+QObject *findNamed(const QObject &form, const char *name)
+{
+    if (form.objectName() == QLatin1String(name))
+        return const_cast<QObject *>(&form);
+    QObject *found = form.findChild<QObject *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control named %s in %s", name, qPrintable(form.objectName()));
+    return found;
+}
+
+void unloadAllForms()
+{
+    for (Form *form : Form::loadedForms())
+        form->unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void chooseMenuItem(QWidget &form, const char *itemName)
+{
+    auto *item = child<QAction>(form, itemName);
+    QMenuBar *bar = form.findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QMenu *menu = qobject_cast<QMenu *>(item->parent());
+    QAction *onBar = menu ? menu->menuAction() : item;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(onBar).center());
+    if (!menu)
+        return;
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void pick(QComboBox *dropDown, const QString &text)
+{
+    QTest::mouseClick(dropDown, Qt::LeftButton);
+    QAbstractItemView *view = dropDown->view();
+    QTRY_VERIFY(view->isVisible());
+    const int row = dropDown->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY2(row >= 0, qPrintable(QStringLiteral("no entry \"%1\"").arg(text)));
+    const QModelIndex index = dropDown->model()->index(row, 0);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!view->isVisible());
+}
+
+namespace {
+QPoint entryPoint(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found.isEmpty())
+        qFatal("no entry \"%s\" in %s", qPrintable(text), qPrintable(list->objectName()));
+    list->scrollToItem(found.first());
+    return list->visualItemRect(found.first()).center();
+}
+}
+
+void clickEntry(QListWidget *list, const QString &text)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entryPoint(list, text));
+}
+
+void doubleClickEntry(QListWidget *list, const QString &text)
+{
+    // A double-click is a click, then the second press that Qt turns into a double-click.
+    const QPoint at = entryPoint(list, text);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QPoint emptyAreaOf(QListWidget *list)
+{
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    const QPoint at(list->viewport()->width() / 2, list->count() ? last.bottom() + 5 : 5);
+    if (at.y() >= list->viewport()->height() || list->itemAt(at))
+        qFatal("list %s has no empty area to click", qPrintable(list->objectName()));
+    return at;
+}
+
+QStringList entriesOf(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
+    return texts;
+}
+
+QStringList entriesOf(const QComboBox *dropDown)
+{
+    QStringList texts;
+    for (int row = 0; row < dropDown->count(); ++row)
+        texts.append(dropDown->itemText(row));
+    return texts;
+}
+
+QString selectedTextOf(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+MessageBoxAnswer::MessageBoxAnswer(int key) : m_key(key), m_poller(new QTimer)
+{
+    auto *timer = static_cast<QTimer *>(m_poller);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [this] { tryAnswer(); });
+    timer->start();
+}
+
+MessageBoxAnswer::~MessageBoxAnswer()
+{
+    delete m_poller;
+}
+
+void MessageBoxAnswer::tryAnswer()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (m_answered || !box || !box->isVisible())
+        return;
+    m_answered = true;
+    static_cast<QTimer *>(m_poller)->stop();
+    title = box->windowTitle();
+    text = box->text();
+    hasIcon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
+    QList<QPushButton *> shown = box->findChildren<QPushButton *>();
+    std::ranges::sort(shown, {}, [](QPushButton *b) { return b->mapToGlobal(QPoint()).x(); });
+    for (QPushButton *b : shown)
+        if (b->isVisible())
+            buttons.append(b->text().remove(QLatin1Char('&')));
+    if (box->defaultButton())
+        defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
+    QTest::keyClick(box, static_cast<Qt::Key>(m_key));
+}

@@ -1,0 +1,68 @@
+// Test helpers: find controls by name and act on them as a user would, through the real widgets.
+#pragma once
+
+#include "form.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+class QAction;
+class QMessageBox;
+
+// The control called `name` in `form`; the test stops with the name when there is none.
+QObject *findNamed(const QObject &form, const char *name);
+template <class T> T *child(const QObject &form, const char *name)
+{
+    T *found = qobject_cast<T *>(findNamed(form, name));
+    if (!found)
+        qFatal("control %s is not a %s", name, T::staticMetaObject.className());
+    return found;
+}
+
+// Loads (if needed) and shows the form of type F modeless, and waits until it is exposed.
+template <class F> F *loadForm()
+{
+    Form::show<F>(Modeless);
+    F *form = Form::loaded<F>();
+    if (form && !QTest::qWaitForWindowExposed(form))
+        qFatal("form %s was never exposed", form->metaObject()->className());
+    return form;
+}
+
+// Unloads every form and lets their deletion happen: no window stays behind a test.
+void unloadAllForms();
+
+// Mouse clicks on a menu-bar entry and, for a drop-down menu, on its item.
+void chooseMenuItem(QWidget &form, const char *itemName);
+// Opens the drop-down with the mouse and clicks the entry with this text.
+void pick(QComboBox *dropDown, const QString &text);
+// Scrolls the entry into view and clicks or double-clicks it.
+void clickEntry(QListWidget *list, const QString &text);
+void doubleClickEntry(QListWidget *list, const QString &text);
+// A point of the list's empty area, below its last entry.
+QPoint emptyAreaOf(QListWidget *list);
+QStringList entriesOf(const QListWidget *list);
+QStringList entriesOf(const QComboBox *dropDown);
+QString selectedTextOf(const QListWidget *list);
+
+// Answers the next message box as a user would, once it is the active modal window,
+// and keeps what it showed.
+class MessageBoxAnswer
+{
+public:
+    explicit MessageBoxAnswer(int key);          // the key the user presses: Qt::Key_Return, Key_N...
+    ~MessageBoxAnswer();
+    bool answered() const { return m_answered; }
+    QString title, text, defaultButton;
+    QStringList buttons;                         // left to right
+    bool hasIcon = false;
+private:
+    void tryAnswer();
+    int m_key;
+    bool m_answered = false;
+    QObject *m_poller;
+};
