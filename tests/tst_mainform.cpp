@@ -1,4 +1,413 @@
+// The main window: what it shows at start, the system choices, the menu, the exit question and its layout.
+#include "mainform.h"
+#include "services.h"
 #include "support.h"
-class tst_Mainform : public QObject { Q_OBJECT private slots: void placeholder() { QVERIFY(true); } };
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The titles of each system as the list box shows them, sorted.
+const QStringList kGenesisShown = {
+    u"Altered Beast"_s, u"Beavis and Butthead"_s, u"Chakan, the Forever Man"_s,
+    u"Chuck Rock II: Son of Chuck"_s, u"Ecco 2: The Tides of Time"_s, u"Ecco the Dolphin "_s,
+    u"Golden Axe"_s, u"Golden Axe II"_s, u"Immortal, The"_s, u"Jurassic Park"_s,
+    u"Krusty's Super Fun House"_s, u"Mortal Kombat"_s, u"NHL Hockey"_s, u"Shadow of the Beast"_s,
+    u"Sonic and Knuckles"_s, u"Sonic Spinball"_s, u"Sonic the Hedgehog"_s,
+    u"Sonic the Hedgehog II"_s, u"Sonic the Hedgehog III"_s, u"Streets of Rage II"_s,
+    u"Super Hang On"_s, u"Super Thunder Blade"_s,
+};
+const QStringList kSegaCdShown = {
+    u"Black Hole Assault"_s, u"Brutal"_s, u"Double Switch"_s, u"Dracula"_s, u"Ecco the Dolphin"_s,
+    u"Ground Zero, Texas"_s, u"Mortal Kombat "_s, u"Night Trap"_s,
+    u"Secret of Monkey Island, The"_s, u"Sewer Shark"_s, u"Sonic CD"_s,
+    u"Spiderman vs. The Kingpin"_s, u"Terminator"_s,
+};
+const QStringList kDosShown = {
+    u"7th Guest (CD)"_s, u"Blake Stone, Aliens of Gold"_s, u"Doom"_s, u"Doom II, Hell on Earth"_s,
+    u"Spear of Destiny"_s, u"Wolfenstein 3-D"_s,
+};
+const QStringList kDropDownEntries = { u"Sega Genesis"_s, u"Sega CD"_s, u"Sega 32X"_s, u"DOS"_s };
+
+// What the user sees of the chosen system.
+struct Shown {
+    QStringList titles;
+    QString selected;
+    QString label;
+    QString dropDown;
+    bool operator==(const Shown &) const = default;
+};
+}
+
+namespace QTest {
+template <> char *toString(const Shown &s)
+{
+    return qstrdup(qPrintable(u"label \"%1\", drop-down \"%2\", selected \"%3\", titles [\"%4\"]"_s
+                                  .arg(s.label, s.dropDown, s.selected, s.titles.join(u"\", \""_s))));
+}
+}
+
+class tst_Mainform : public QObject
+{
+    Q_OBJECT
+private:
+    Mainform *form = nullptr;
+    QListWidget *list() const { return child<QListWidget>(*form, "ListGames"); }
+    QComboBox *dropDown() const { return child<QComboBox>(*form, "Combo1"); }
+    Shown shown() const
+    {
+        return { entriesOf(list()), selectedTextOf(list()), child<QLabel>(*form, "lblSystem")->text(),
+                 dropDown()->currentText() };
+    }
+    void choose(const QString &source);    // "menu:<item>" or "drop-down:<entry>"
+
+private slots:
+    void initTestCase() { ignorePlatformLimits(); }
+    void init();
+    void cleanup();
+
+    void startsWithGenesis();
+    void choosesSystem_data();
+    void choosesSystem();
+    void choosingAgainClearsSelection();
+    void segaSaturnChangesNothing_data();
+    void segaSaturnChangesNothing();
+    void dropDownKeepsItsPickAfterMenuChoice();
+    void menuBar();
+    void accessLetters_data();
+    void accessLetters();
+    void exitAnsweredNoChangesNothing_data();
+    void exitAnsweredNoChangesNothing();
+    void exitAnsweredYesEndsProgram_data();
+    void exitAnsweredYesEndsProgram();
+    void closeRequestEndsWithoutQuestion();
+    void windowPlacement();
+    void controlLayout_data();
+    void controlLayout();
+    void fonts_data();
+    void fonts();
+    void focusAndTabOrder();
+    void pictures();
+};
+
+void tst_Mainform::init()
+{
+    form = loadForm<Mainform>();
+    QVERIFY(form);
+}
+
+void tst_Mainform::cleanup()
+{
+    unloadAllForms();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_Mainform::choose(const QString &source)
+{
+    const QString what = source.section(u':', 1);
+    if (source.startsWith(u"menu:"_s))
+        chooseMenuItem(*form, qPrintable(what));
+    else
+        pick(dropDown(), what);
+}
+
+void tst_Mainform::startsWithGenesis()
+{
+    QCOMPARE(shown(), (Shown{ kGenesisShown, u""_s, u"Sega Genesis"_s, u""_s }));
+    QCOMPARE(dropDown()->currentIndex(), -1);
+    QCOMPARE(entriesOf(dropDown()), kDropDownEntries);
+    QCOMPARE(form->windowTitle(), u"Hintro! v1.1"_s);
+}
+
+void tst_Mainform::choosesSystem_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("drop-down Sega Genesis") << u"drop-down:Sega Genesis"_s << u"Sega Genesis"_s << kGenesisShown;
+    QTest::newRow("drop-down Sega CD") << u"drop-down:Sega CD"_s << u"Sega CD"_s << kSegaCdShown;
+    QTest::newRow("drop-down Sega 32X: one title") << u"drop-down:Sega 32X"_s << u"Sega 32X"_s << QStringList{ u"Doom "_s };
+    QTest::newRow("drop-down DOS") << u"drop-down:DOS"_s << u"DOS"_s << kDosShown;
+    QTest::newRow("menu Sega Genesis") << u"menu:mnuSelectGen"_s << u"Sega Genesis"_s << kGenesisShown;
+    QTest::newRow("menu Sega CD") << u"menu:mnuSelectCD"_s << u"Sega CD"_s << kSegaCdShown;
+    QTest::newRow("menu Sega 32X: two titles") << u"menu:mnuSelect32X"_s << u"Sega 32X"_s
+                                               << QStringList{ u"Cosmic Carnage"_s, u"Doom "_s };
+    QTest::newRow("menu DOS") << u"menu:mnuSelectDos"_s << u"DOS"_s << kDosShown;
+    QTest::newRow("menu Windows") << u"menu:mnuSelectWin"_s << u"Windows"_s
+                                  << QStringList{ u"Minesweeper"_s, u"Solitaire"_s };
+}
+
+void tst_Mainform::choosesSystem()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, label);
+    QFETCH(QStringList, titles);
+    choose(u"menu:mnuSelectCD"_s);           // start from another system than the one chosen
+    if (label == u"Sega CD"_s)
+        choose(u"menu:mnuSelectDos"_s);
+    clickEntry(list(), list()->item(0)->text());
+    choose(source);
+    const Shown now = shown();
+    QCOMPARE(now.titles, titles);
+    QCOMPARE(now.label, label);
+    QCOMPARE(now.selected, u""_s);
+}
+
+void tst_Mainform::choosingAgainClearsSelection()
+{
+    clickEntry(list(), u"Golden Axe"_s);
+    QCOMPARE(selectedTextOf(list()), u"Golden Axe"_s);
+    pick(dropDown(), u"Sega Genesis"_s);
+    QCOMPARE(shown(), (Shown{ kGenesisShown, u""_s, u"Sega Genesis"_s, u"Sega Genesis"_s }));
+}
+
+void tst_Mainform::segaSaturnChangesNothing_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("at start") << u""_s;
+    QTest::newRow("after DOS from the drop-down") << u"drop-down:DOS"_s;
+    QTest::newRow("after Windows from the menu") << u"menu:mnuSelectWin"_s;
+}
+
+void tst_Mainform::segaSaturnChangesNothing()
+{
+    QFETCH(QString, before);
+    if (!before.isEmpty())
+        choose(before);
+    clickEntry(list(), list()->item(1)->text());
+    const Shown was = shown();
+    QVERIFY(!was.selected.isEmpty());
+    chooseMenuItem(*form, "mnuSelectSaturn");
+    QCOMPARE(shown(), was);
+}
+
+void tst_Mainform::dropDownKeepsItsPickAfterMenuChoice()
+{
+    pick(dropDown(), u"DOS"_s);
+    chooseMenuItem(*form, "mnuSelectWin");
+    QCOMPARE(shown(), (Shown{ { u"Minesweeper"_s, u"Solitaire"_s }, u""_s, u"Windows"_s, u"DOS"_s }));
+}
+
+void tst_Mainform::menuBar()
+{
+    QMenuBar *bar = form->findChild<QMenuBar *>();
+    QVERIFY(bar);
+    QStringList onBar;
+    for (QAction *a : bar->actions())
+        onBar << a->text();
+    QCOMPARE(onBar, (QStringList{ u"&Select"_s, u"&About..."_s, u"E&xit..."_s }));
+    QVERIFY(child<QAction>(*form, "mnuAbout")->menu() == nullptr);
+    QVERIFY(child<QAction>(*form, "mnuExit")->menu() == nullptr);
+
+    auto *select = child<QMenu>(*form, "mnuSelect");
+    QStringList items, names;
+    for (QAction *a : select->actions()) {
+        items << a->text();
+        names << a->objectName();
+        QVERIFY2(!a->isSeparator() && !a->isCheckable() && a->shortcut().isEmpty()
+                     && a->isEnabled() && a->isVisible(),
+                 qPrintable(a->text()));
+    }
+    QCOMPARE(items, (QStringList{ u"Sega &Genesis"_s, u"Sega &CD"_s, u"Sega &32X"_s,
+                                  u"&Sega Saturn"_s, u"&DOS"_s, u"&Windows"_s }));
+    QCOMPARE(names, (QStringList{ u"mnuSelectGen"_s, u"mnuSelectCD"_s, u"mnuSelect32X"_s,
+                                  u"mnuSelectSaturn"_s, u"mnuSelectDos"_s, u"mnuSelectWin"_s }));
+}
+
+void tst_Mainform::accessLetters_data()
+{
+    QTest::addColumn<int>("letter");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("count");
+    QTest::newRow("Alt+S, G: Sega Genesis") << int(Qt::Key_G) << u"Sega Genesis"_s << 22;
+    QTest::newRow("Alt+S, C: Sega CD") << int(Qt::Key_C) << u"Sega CD"_s << 13;
+    QTest::newRow("Alt+S, 3: Sega 32X") << int(Qt::Key_3) << u"Sega 32X"_s << 2;
+    QTest::newRow("Alt+S, D: DOS") << int(Qt::Key_D) << u"DOS"_s << 6;
+    QTest::newRow("Alt+S, W: Windows") << int(Qt::Key_W) << u"Windows"_s << 2;
+    QTest::newRow("Alt+S, S: Sega Saturn, nothing") << int(Qt::Key_S) << u"Sega CD"_s << 13;
+}
+
+void tst_Mainform::accessLetters()
+{
+    QFETCH(int, letter);
+    QFETCH(QString, label);
+    QFETCH(int, count);
+    chooseMenuItem(*form, "mnuSelectCD");
+    QTest::keyClick(form, Qt::Key_S, Qt::AltModifier);
+    auto *select = child<QMenu>(*form, "mnuSelect");
+    QTRY_VERIFY(select->isVisible());
+    QTest::keyClick(select, static_cast<Qt::Key>(letter));
+    QTRY_VERIFY(!select->isVisible());
+    QCOMPARE(child<QLabel>(*form, "lblSystem")->text(), label);
+    QCOMPARE(list()->count(), count);
+}
+
+void tst_Mainform::exitAnsweredNoChangesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Exit image, N") << u"Exit"_s << int(Qt::Key_N);
+    QTest::newRow("E&xit... on the menu bar, Escape") << u"mnuExit"_s << int(Qt::Key_Escape);
+    QTest::newRow("Alt+X, N") << u"Alt+X"_s << int(Qt::Key_N);
+}
+
+void tst_Mainform::exitAnsweredNoChangesNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(int, key);
+    pick(dropDown(), u"DOS"_s);
+    clickEntry(list(), u"Doom"_s);
+    const Shown was = shown();
+
+    MessageBoxAnswer answer(key);
+    if (how == u"Exit"_s)
+        QTest::mouseClick(child<QLabel>(*form, "Exit"), Qt::LeftButton);
+    else if (how == u"mnuExit"_s)
+        chooseMenuItem(*form, "mnuExit");
+    else
+        QTest::keyClick(form, Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(answer.answered());
+
+    QCOMPARE(answer.title, u"Exit from Hintro! v1.1"_s);
+    QCOMPARE(answer.text, u"Exit, are you sure?"_s);
+    QCOMPARE(answer.buttons, (QStringList{ u"Yes"_s, u"No"_s }));
+    QCOMPARE(answer.defaultButton, u"Yes"_s);
+    QVERIFY(!answer.hasIcon);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!programEnded());
+    QVERIFY(form->isVisible());
+    QCOMPARE(shown(), was);
+}
+
+void tst_Mainform::exitAnsweredYesEndsProgram_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Exit image") << u"Exit"_s;
+    QTest::newRow("E&xit... on the menu bar") << u"mnuExit"_s;
+}
+
+void tst_Mainform::exitAnsweredYesEndsProgram()
+{
+    QFETCH(QString, how);
+    QPointer<Mainform> watched(form);
+    MessageBoxAnswer answer(Qt::Key_Return);     // Enter answers Yes
+    if (how == u"Exit"_s)
+        QTest::mouseClick(child<QLabel>(*form, "Exit"), Qt::LeftButton);
+    else
+        chooseMenuItem(*form, "mnuExit");
+    QTRY_VERIFY(answer.answered());
+    QTRY_VERIFY(programEnded());
+    QVERIFY(!watched || !watched->isVisible());
+    QVERIFY(Form::loadedForms().isEmpty());
+}
+
+void tst_Mainform::closeRequestEndsWithoutQuestion()
+{
+    MessageBoxAnswer answer(Qt::Key_N);
+    QVERIFY(form->close());
+    QCoreApplication::processEvents();
+    QVERIFY(!answer.answered());
+    QVERIFY(!form->isVisible());
+    QVERIFY(Form::loadedForms().isEmpty());
+    QVERIFY(programEnded());
+}
+
+void tst_Mainform::windowPlacement()
+{
+    // The client area, below the menu bar, is 230 x 328 at (101, 131) on the screen.
+    QWidget *client = form->centralWidget();
+    QCOMPARE(QRect(client->mapToGlobal(QPoint(0, 0)), client->size()), QRect(101, 131, 230, 328));
+    QMenuBar *bar = form->findChild<QMenuBar *>();
+    QCOMPARE(bar->geometry().bottom() + 1, client->geometry().top());
+    QCOMPARE(form->minimumSize(), form->maximumSize());       // not resizable
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+void tst_Mainform::controlLayout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Picture1") << u"Picture1"_s << u"client"_s << QRect(0, 0, 230, 33);
+    QTest::newRow("Exit") << u"Exit"_s << u"Picture1"_s << QRect(0, 0, 32, 32);
+    QTest::newRow("Image3") << u"Image3"_s << u"Picture1"_s << QRect(32, 0, 32, 32);
+    QTest::newRow("Combo1") << u"Combo1"_s << u"Picture1"_s << QRect(96, 0, 97, 20);
+    QTest::newRow("Image2") << u"Image2"_s << u"Picture1"_s << QRect(192, 0, 32, 32);
+    QTest::newRow("lblSystem") << u"lblSystem"_s << u"client"_s << QRect(24, 40, 177, 33);
+    QTest::newRow("ListGames") << u"ListGames"_s << u"client"_s << QRect(16, 80, 193, 210);
+    QTest::newRow("Command1") << u"Command1"_s << u"client"_s << QRect(16, 296, 193, 25);
+}
+
+void tst_Mainform::controlLayout()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, container);
+    QFETCH(QRect, geometry);
+    auto *w = child<QWidget>(*form, qPrintable(control));
+    QCOMPARE(w->parentWidget()->objectName(), container);
+    QCOMPARE(w->geometry(), geometry);
+    QVERIFY(w->isVisible() && w->isEnabled());
+}
+
+void tst_Mainform::fonts_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("Combo1") << u"Combo1"_s << u"MS Sans Serif"_s << 8.25 << false;
+    QTest::newRow("lblSystem") << u"lblSystem"_s << u"MS Sans Serif"_s << 18.0 << true;
+    QTest::newRow("ListGames") << u"ListGames"_s << u"Arial"_s << 9.75 << false;
+    QTest::newRow("Command1, the default font") << u"Command1"_s << QApplication::font().family()
+                                                << QApplication::font().pointSizeF() << false;
+}
+
+void tst_Mainform::fonts()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    const QFont font = child<QWidget>(*form, qPrintable(control))->font();
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.pointSizeF(), points);
+    QCOMPARE(font.bold(), bold);
+    // A real font stands in: Arial's metric twin where it is installed.
+    const QString used = QFontInfo(font).family();
+    QVERIFY2(!used.isEmpty(), qPrintable(control));
+    if (family == u"Arial"_s && QFontDatabase::families().contains(u"Liberation Sans"_s))
+        QCOMPARE(used, u"Liberation Sans"_s);
+}
+
+void tst_Mainform::focusAndTabOrder()
+{
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTRY_COMPARE(QApplication::focusWidget(), list());
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{ u"Command1"_s, u"Combo1"_s, u"ListGames"_s }));
+}
+
+void tst_Mainform::pictures()
+{
+    QVERIFY(!form->windowIcon().isNull());
+    for (const char *name : { "Exit", "Image3", "Image2" }) {
+        auto *image = child<QLabel>(*form, name);
+        QCOMPARE(image->pixmap().size(), QSize(32, 32));
+        QVERIFY2(image->pixmap().hasAlphaChannel(), name);
+        QCOMPARE(image->accessibleName(), QLatin1String(name));
+    }
+}
+
 QTEST_MAIN(tst_Mainform)
 #include "tst_mainform.moc"

@@ -20,6 +20,27 @@ QObject *findNamed(const QObject &form, const char *name)
     return found;
 }
 
+namespace {
+// The offscreen platform cannot raise a window or grab the keyboard, and says so each time.
+QtMessageHandler g_testHandler = nullptr;
+void dropPlatformLimits(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg
+        && (message == QLatin1String("This plugin does not support raise()")
+            || message == QLatin1String("This plugin does not support grabbing the keyboard")
+            || message == QLatin1String("This plugin does not support propagateSizeHints()")))
+        return;
+    g_testHandler(type, context, message);
+}
+}
+
+void ignorePlatformLimits()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(dropPlatformLimits);
+    if (previous != dropPlatformLimits)
+        g_testHandler = previous;
+}
+
 void unloadAllForms()
 {
     for (Form *form : Form::loadedForms())
@@ -54,6 +75,10 @@ void pick(QComboBox *dropDown, const QString &text)
     const QModelIndex index = dropDown->model()->index(row, 0);
     view->scrollTo(index);
     const QPoint at = view->visualRect(index).center();
+    // The popup ignores a release that follows its opening too closely, unless the mouse
+    // has travelled first, as a user's hand does.
+    const QRect area = view->viewport()->rect();
+    QTest::mouseMove(view->viewport(), at.y() < area.center().y() ? area.bottomLeft() : area.topLeft());
     QTest::mouseMove(view->viewport(), at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!view->isVisible());

@@ -33,6 +33,10 @@ template <class F> F *loadForm()
     return form;
 }
 
+// Call from initTestCase(): drops the offscreen platform's notices that it cannot raise
+// windows or grab the keyboard; every other message reaches the test log as before.
+void ignorePlatformLimits();
+
 // Unloads every form and lets their deletion happen: no window stays behind a test.
 void unloadAllForms();
 
