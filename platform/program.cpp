@@ -4,9 +4,15 @@
 #include "services.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 bool platformChosen(int argc, char **argv)
@@ -19,8 +25,18 @@ bool platformChosen(int argc, char **argv)
     return false;
 }
 
-// The toolkit aborts when it cannot open the display; say so in one line instead.
+// The toolkit aborts when it cannot open the display; say so in one line instead. Its
+// messages while the application object is being made are held back: when the display
+// cannot be opened they only repeat the one line, otherwise they are passed on after.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
 QtMessageHandler g_previousHandler = nullptr;
+QList<HeldMessage> g_heldMessages;
+
 void reportMissingDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
@@ -31,11 +47,34 @@ void reportMissingDisplay(QtMsgType type, const QMessageLogContext &context, con
             std::fprintf(stderr, "hintro: cannot open display %s\n", display.constData());
         std::_Exit(1);
     }
-    if (type == QtWarningMsg && context.category
-        && std::strcmp(context.category, "qt.qpa.xcb") == 0
-        && message.contains(QLatin1String("could not connect to display")))
-        return;                                 // the fatal message that follows is reported instead
-    g_previousHandler(type, context, message);
+    if (type == QtFatalMsg) {
+        g_previousHandler(type, context, message);
+        return;
+    }
+    g_heldMessages.append({ type, context.file, context.function, context.category,
+                            context.line, message });
+}
+
+void passOnHeldMessages()
+{
+    for (const HeldMessage &m : std::as_const(g_heldMessages)) {
+        const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
+                                         m.category.constData());
+        g_previousHandler(m.type, context, m.text);
+    }
+    g_heldMessages.clear();
+}
+
+// A signal only writes its number into this pipe; the event loop reads it.
+int g_signalPipe[2] = { -1, -1 };
+constexpr int kCloseSignals[] = { SIGTERM, SIGINT, SIGHUP };
+
+void noteSignal(int signal)
+{
+    const int savedErrno = errno;
+    const char number = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &number, 1);
+    errno = savedErrno;
 }
 }
 
@@ -47,12 +86,52 @@ Program::Program(int &argc, char **argv)
     g_previousHandler = qInstallMessageHandler(reportMissingDisplay);
     m_app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    passOnHeldMessages();
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends with its last form
     QApplication::setApplicationName(QStringLiteral("hintro"));
     QApplication::setDesktopFileName(QStringLiteral("hintro"));
+    watchSignals();
 }
 
-Program::~Program() = default;
+Program::~Program()
+{
+    if (m_signals) {
+        for (int signal : kCloseSignals)
+            std::signal(signal, SIG_DFL);
+        m_signals.reset();
+        ::close(g_signalPipe[0]);
+        ::close(g_signalPipe[1]);
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+    }
+}
+
+// Being told to stop by the system is a close request on every form: each unloads with no
+// question asked, as from its frame, and the program ends with its last form. Started
+// viewers are not ours and run on.
+void Program::watchSignals()
+{
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::perror("hintro: cannot watch for signals");
+        return;
+    }
+    m_signals = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(m_signals.get(), &QSocketNotifier::activated, [this] { closeEveryForm(); });
+    struct sigaction action = {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kCloseSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+void Program::closeEveryForm()
+{
+    char numbers[16];
+    while (::read(g_signalPipe[0], numbers, sizeof numbers) > 0) {
+    }
+    for (Form *form : Form::loadedForms())
+        form->unload();
+}
 
 void Program::setIcon(const QString &picture)
 {

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <memory>
 
+class QSocketNotifier;
+
 class Program
 {
 public:
     // Asks for the X11 platform where a display is there and the user chose none, and
-    // exits with one clear line when no display can be opened.
+    // exits with one clear line when no display can be opened. SIGTERM, SIGINT and SIGHUP
+    // then act as a close request on every form: the program ends with status 0.
     Program(int &argc, char **argv);
     ~Program();
 
@@ -26,5 +29,9 @@ public:
 
 private:
     int exec();
+    void watchSignals();
+    void closeEveryForm();
+
     std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<QSocketNotifier> m_signals;
 };
