@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# End-to-end run on a private X server: start hintro as a user would, drive it with real X
+# input (xdotool), and check from outside what the user sees and which viewer it starts.
+#
+#   tests/e2e/scenario.sh PATH/TO/hintro
+#
+# With E2E_SCREENSHOT=FILE.png set (and ImageMagick's import installed), a failure also saves
+# what the screen showed.
+#
+# It starts its own Xvfb (display chosen by the server) and openbox, so it needs no display of
+# its own. Every wait is bounded; whatever it started is ended on the way out.
+set -euo pipefail
+
+hintro=${1:?usage: scenario.sh PATH/TO/hintro}
+for tool in Xvfb openbox xdotool xwininfo xprop; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+done
+
+tmp=$(mktemp -d)
+xvfb= wm= app=
+cleanup() {
+    for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+    for pid in $app $wm $xvfb; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*"
+    if [[ -n ${E2E_SCREENSHOT:-} && -n ${DISPLAY:-} ]]; then
+        import -window root "$E2E_SCREENSHOT" && echo "screen saved as $E2E_SCREENSHOT"
+    fi
+    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
+    exit 1
+}
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Runs COMMAND until it succeeds, for at most SECONDS; fails quietly when time is up.
+wait_until() {
+    local end=$(( $(now_ms) + $1 * 1000 )); shift
+    until "$@"; do
+        (( $(now_ms) < end )) || return 1
+        sleep 0.05
+    done
+}
+window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+visible() { [[ -n $(window_of "$1") ]]; }
+hidden() { [[ -z $(window_of "$1") ]]; }
+running() { kill -0 "$app" 2>/dev/null; }
+stopped() { ! running; }
+active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+# The program's mapped windows: its managed windows plus any open drop-down or menu.
+shown_count() { xdotool search --onlyvisible --class '^hintro$' 2>/dev/null | wc -l; }
+shown_count_is() { (( $(shown_count) == $1 )); }
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# "X Y WIDTH HEIGHT" of a window on the screen, from xwininfo.
+geometry() {
+    xwininfo -id "$1" | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { print x + 0, y + 0, w + 0, h + 0 }'
+}
+started_has() { grep -qxF "$1" "$tmp/started" 2>/dev/null; }
+
+main_name='Hintro! v1\.1'
+about_name='About Hintro! v1\.1'
+exit_name='Exit from Hintro! v1\.1'
+
+# --- The private desktop: Xvfb picks a free display and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb=$!
+wait_until 10 grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+mkdir -m 700 "$tmp/runtime" "$tmp/config"
+export DISPLAY=:$(head -n 1 "$tmp/display")
+export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config
+export QT_QPA_PLATFORM=xcb
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI QT_STYLE_OVERRIDE
+# A window manager gives the focus back to the main window when the About window closes,
+# as any desktop does; without one, Alt+letter would go nowhere.
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm=$!
+wait_until 10 wm_ready || fail "openbox did not start"
+
+# --- The documents and a stand-in viewer that notes its arguments.
+mkdir -p "$tmp/bin" "$tmp/c/hintro"
+touch "$tmp/c/hintro/7Guest.txt" "$tmp/c/hintro/doom.txt" "$tmp/c/hintro/doom32x.txt" \
+      "$tmp/c/hintro/cosmic.txt"
+cat >"$tmp/bin/notepad.exe" <<EOF
+#!/bin/sh
+echo "\$# \$*" >>"$tmp/started"
+EOF
+chmod +x "$tmp/bin/notepad.exe"
+drive_c=$tmp/c
+
+# --- Start-up: the main window comes first, then the About window in front of it.
+start=$(now_ms)
+PATH=$tmp/bin:$PATH HINTRO_DRIVE_C=$drive_c "$hintro" >"$tmp/hintro.log" 2>&1 &
+app=$!
+wait_until 10 visible "$about_name" || fail "the About window did not show"
+main=$(window_of "$main_name")
+about=$(window_of "$about_name")
+[[ -n $main ]] || fail "the main window is not shown while the About window is"
+# The window manager lists its windows in the order they were first mapped.
+mapped=$(xprop -root -notype _NET_CLIENT_LIST | sed 's/.*# //; s/,/ /g')
+order=()
+for id in $mapped; do
+    (( id == main )) && order+=(main)
+    (( id == about )) && order+=(about)
+done
+[[ ${order[*]} == "main about" ]] || fail "mapped in the order '${order[*]}', expected 'main about'"
+wait_until 3 active_is "$about" || fail "the About window is not the active window"
+
+# --- Places and sizes. The main window's X window holds its menu bar above the client area.
+read -r x y w h < <(geometry "$about")
+[[ "$x $y $w $h" == "77 96 381 132" ]] || fail "About window at $x,$y size ${w}x$h, expected 77,96 381x132"
+read -r x y w h < <(geometry "$main")
+menubar=$(( h - 328 ))
+(( x == 101 && w == 230 && y + h == 131 + 328 && menubar >= 15 && menubar <= 40 )) ||
+    fail "main window at $x,$y size ${w}x$h, expected a 230x328 client area at 101,131 below a menu bar"
+client_x=$x client_y=$(( y + menubar ))
+xprop -id "$main" WM_NORMAL_HINTS | grep -q "minimum size: $w by $h" &&
+    xprop -id "$main" WM_NORMAL_HINTS | grep -q "maximum size: $w by $h" ||
+    fail "the main window can be resized by its edges"
+
+# --- The About window closes by itself after about three seconds; the main window stays.
+wait_until 8 hidden "$about_name" || fail "the About window did not close by itself"
+closed_after=$(( $(now_ms) - start ))
+(( closed_after >= 2500 && closed_after <= 5000 )) ||
+    fail "the About window closed ${closed_after} ms after start, expected about 3000"
+sleep 0.3                                   # long enough to see a late unmap of the main window
+visible "$main_name" && running || fail "the main window did not stay after the About window closed"
+wait_until 3 active_is "$main" || fail "the main window did not become active"
+echo "about window closed after ${closed_after} ms"
+
+# --- "DOS" in the drop-down, then a double-click on the first title, "7th Guest (CD)".
+# The document is on disk as 7Guest.txt: the program names c:\hintro\7guest.txt.
+xdotool mousemove $(( client_x + 96 + 48 )) $(( client_y + 10 )) click 1
+wait_until 3 shown_count_is 2 || fail "the drop-down did not open"
+xdotool key End Return                      # DOS is its last entry
+wait_until 3 shown_count_is 1 || fail "the drop-down did not close"
+xdotool mousemove $(( client_x + 16 + 60 )) $(( client_y + 80 + 8 )) click --repeat 2 --delay 80 1
+wait_until 5 started_has "1 $drive_c/hintro/7Guest.txt" ||
+    fail "double-click on the first DOS title started: '$(cat "$tmp/started" 2>/dev/null)'," \
+         "expected notepad.exe $drive_c/hintro/7Guest.txt"
+
+# --- Select, Sega 32X (Alt+S, 3), then a double-click on the second title, "Doom ".
+wait_until 3 active_is "$main" || fail "the main window is not active after the viewer started"
+xdotool key alt+s
+wait_until 3 shown_count_is 2 || fail "Alt+S did not open the Select menu"
+xdotool key 3
+wait_until 3 shown_count_is 1 || fail "3 did not choose an item of the Select menu"
+xdotool mousemove $(( client_x + 16 + 60 )) $(( client_y + 80 + 23 )) click --repeat 2 --delay 80 1
+wait_until 5 started_has "1 $drive_c/hintro/doom32x.txt" ||
+    fail "double-click on the second Sega 32X title started: '$(cat "$tmp/started")'," \
+         "expected notepad.exe $drive_c/hintro/doom32x.txt"
+expected="1 $drive_c/hintro/7Guest.txt
+1 $drive_c/hintro/doom32x.txt"
+[[ $(cat "$tmp/started") == "$expected" ]] ||
+    fail "the viewer was started with: '$(cat "$tmp/started")', expected each document once"
+
+# --- "E&xit..." on the menu bar (Alt+X) asks; Enter answers Yes and ends the program.
+wait_until 3 active_is "$main" || fail "the main window is not active before Alt+X"
+xdotool key alt+x
+wait_until 3 visible "$exit_name" || fail "Alt+X did not show the exit question"
+question=$(window_of "$exit_name")
+wait_until 3 active_is "$question" || fail "the exit question is not the active window"
+xdotool key Return
+wait_until 5 stopped || fail "Enter in the exit question did not end the program"
+status=0
+wait "$app" || status=$?
+app=
+(( status == 0 )) || fail "the program ended with status $status"
+echo "e2e: all checks passed"
