@@ -1,0 +1,380 @@
+// The real program when there is no display, when the system tells it to stop, and after many starts.
+#include "mainform.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+// A display number that no X server on this machine has taken.
+QString freeDisplay()
+{
+    for (int n = 97; n < 200; ++n)
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    return QStringLiteral(":199");
+}
+
+// The environment of a user's shell: the offscreen platform of the test run is not passed on.
+QProcessEnvironment userEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+// A viewer that notes its process id and its argument, then stays open.
+void writeShimViewer(const QString &path, const QString &log, bool staysOpen)
+{
+    QFile shim(path);
+    QVERIFY(shim.open(QIODevice::WriteOnly));
+    shim.write(QStringLiteral("#!/bin/sh\necho \"$$ $1\" >> '%1'\n%2")
+                   .arg(log, staysOpen ? QStringLiteral("exec sleep 60\n") : QString())
+                   .toUtf8());
+    shim.close();
+    QVERIFY(shim.setPermissions(shim.permissions() | QFileDevice::ExeOwner));
+}
+
+QStringList linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+char processState(qint64 pid)              // 'R', 'S', 'Z'...; 0 when there is no such process
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 0;
+}
+
+// Children of this process that have ended and were never waited for.
+QList<qint64> zombieChildren()
+{
+    QList<qint64> zombies;
+    const QString self = QString::number(::getpid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self.toLatin1())
+            zombies.append(entry.toLongLong());
+    }
+    return zombies;
+}
+
+int openFileDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+enum class Moment {
+    StartUpDisplay,         // the About window of the start is still open
+    ViewerOpen,             // the About window has closed and the book has opened the vocabulary
+    ExitQuestion,           // the exit question is waiting for an answer
+    AboutModal,             // the About window is shown from the question mark
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Moment)
+
+class tst_Robustness : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void noDisplay_data();
+    void noDisplay();
+    void signalClosesEveryWindow_data();
+    void signalClosesEveryWindow();
+    void manyStarts();
+
+private:
+    QString xdotool(const QStringList &args, bool *found = nullptr);
+    QString windowCalled(const QString &caption);   // "" while no such window is visible
+    void clickIn(const QString &window, QPoint at);
+
+    QTemporaryDir m_dir;
+    QProcess m_xserver;
+    QString m_display;
+    QList<qint64> m_viewers;                        // started by a test; ended in cleanup()
+};
+
+void tst_Robustness::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("drive_c/hintro")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("runtime")));
+    QFile(m_dir.filePath(QStringLiteral("runtime"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A private X server; it writes the display number it took to its standard output.
+    m_xserver.start(QStringLiteral("Xvfb"), { QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                              QStringLiteral("-screen"), QStringLiteral("0"),
+                                              QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                                              QStringLiteral("tcp") });
+    QVERIFY2(m_xserver.waitForStarted(5000), "Xvfb cannot be started (scripts/install-deps installs it)");
+    QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine(), 10000);
+    m_display = QLatin1Char(':') + QString::fromLatin1(m_xserver.readLine()).trimmed();
+    QVERIFY2(m_display.size() > 1, "Xvfb told no display number");
+}
+
+void tst_Robustness::cleanupTestCase()
+{
+    m_xserver.terminate();
+    m_xserver.waitForFinished(5000);
+}
+
+void tst_Robustness::cleanup()
+{
+    for (qint64 viewer : std::as_const(m_viewers))
+        ::kill(pid_t(viewer), SIGKILL);
+    m_viewers.clear();
+}
+
+QString tst_Robustness::xdotool(const QStringList &args, bool *found)
+{
+    QProcess tool;
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), args);
+    if (!tool.waitForFinished(5000))
+        qFatal("xdotool did not answer");
+    if (found)
+        *found = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+}
+
+QString tst_Robustness::windowCalled(const QString &caption)
+{
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
+    bool found = false;
+    const QString ids = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), pattern }, &found);
+    return found ? ids.section(QLatin1Char('\n'), 0, 0) : QString();
+}
+
+// A mouse click at a point of a window, counted from its top-left corner.
+void tst_Robustness::clickIn(const QString &window, QPoint at)
+{
+    xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") });
+}
+
+void tst_Robustness::noDisplay_data()
+{
+    QTest::addColumn<QString>("display");            // "" leaves DISPLAY unset
+    QTest::addColumn<QString>("platform");           // QT_QPA_PLATFORM the user set; "" for none
+    QTest::newRow("DISPLAY unset")                   << QString()     << QString();
+    QTest::newRow("DISPLAY names no server")         << freeDisplay() << QString();
+    QTest::newRow("no server, the user chose xcb")   << freeDisplay() << QStringLiteral("xcb");
+}
+
+// No window can be shown: the program says so in one line and ends with status 1, no core.
+void tst_Robustness::noDisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+    QProcessEnvironment env = userEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QProcess hintro;
+    hintro.setProcessEnvironment(env);
+    hintro.start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(hintro.waitForFinished(10000));
+    const QString err = QString::fromLocal8Bit(hintro.readAllStandardError());
+
+    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(hintro.exitCode(), 1);
+    QVERIFY2(err.startsWith(QLatin1String("hintro: cannot open display")), qPrintable(err));
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
+    QVERIFY2(err.endsWith(QLatin1Char('\n')), qPrintable(err));
+    if (!display.isEmpty())
+        QVERIFY2(err.contains(display), qPrintable(err));
+    QCOMPARE(hintro.readAllStandardOutput(), QByteArray());
+}
+
+void tst_Robustness::signalClosesEveryWindow_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("toGroup");               // as from the terminal: the whole process group
+    QTest::addColumn<Moment>("moment");
+    QTest::newRow("SIGTERM, viewer open")            << SIGTERM << false << Moment::ViewerOpen;
+    QTest::newRow("SIGINT from the terminal")        << SIGINT  << true  << Moment::ViewerOpen;
+    QTest::newRow("SIGHUP from the terminal")        << SIGHUP  << true  << Moment::ViewerOpen;
+    QTest::newRow("SIGTERM during start-up display") << SIGTERM << false << Moment::StartUpDisplay;
+    QTest::newRow("SIGTERM, exit question open")     << SIGTERM << false << Moment::ExitQuestion;
+    QTest::newRow("SIGINT, About shown modally")     << SIGINT  << true  << Moment::AboutModal;
+}
+
+// Being told to stop closes every window as a close request would: the program ends at once
+// with status 0, and a viewer it started runs on.
+void tst_Robustness::signalClosesEveryWindow()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, toGroup);
+    QFETCH(Moment, moment);
+
+    const QString log = m_dir.filePath(QStringLiteral("viewers-%1.log").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    writeShimViewer(m_dir.filePath(QStringLiteral("bin/notepad.exe")), log, true);
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("HINTRO_DRIVE_C"), m_dir.filePath(QStringLiteral("drive_c")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+    QProcess hintro;
+    hintro.setProcessEnvironment(env);
+    hintro.setChildProcessModifier([] { ::setpgid(0, 0); });   // its own group, as a shell's job
+    hintro.start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(hintro.waitForStarted(5000));
+
+    QString main, about;
+    QTRY_VERIFY_WITH_TIMEOUT(!(main = windowCalled(QStringLiteral("Hintro! v1.1"))).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(about = windowCalled(QStringLiteral("About Hintro! v1.1"))).isEmpty(), 10000);
+    // The main window's picture strip lies below its menu bar; the client area is 328 pixels high.
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)"))
+        .match(xdotool({ QStringLiteral("getwindowgeometry"), main }));
+    QVERIFY(size.hasMatch());
+    const int strip = size.captured(2).toInt() - 328;
+    const QPoint exitImage(16, strip + 16), book(48, strip + 16), questionMark(208, strip + 16);
+
+    qint64 viewer = 0;
+    if (moment != Moment::StartUpDisplay) {
+        clickIn(about, { 192, 104 });                  // the About window's OK
+        QTRY_VERIFY_WITH_TIMEOUT(windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
+    }
+    if (moment == Moment::ViewerOpen) {
+        clickIn(main, book);
+        QTRY_VERIFY2_WITH_TIMEOUT(!linesOf(log).isEmpty(), "the book started no viewer", 5000);
+        viewer = linesOf(log).first().section(QLatin1Char(' '), 0, 0).toLongLong();
+        m_viewers.append(viewer);
+    }
+    if (moment == Moment::ExitQuestion) {
+        clickIn(main, exitImage);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowCalled(QStringLiteral("Exit from Hintro! v1.1")).isEmpty(), 5000);
+    }
+    if (moment == Moment::AboutModal) {
+        clickIn(main, questionMark);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(::kill(toGroup ? -pid_t(hintro.processId()) : pid_t(hintro.processId()), signal), 0);
+    QVERIFY2(hintro.waitForFinished(5000), "the program went on running");
+    const qint64 tookMs = clock.elapsed();
+
+    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(hintro.exitCode(), 0);
+    QVERIFY2(tookMs < 2000, qPrintable(QStringLiteral("took %1 ms to end").arg(tookMs)));
+    QCOMPARE(QString::fromLocal8Bit(hintro.readAllStandardError()), QString());
+    if (viewer) {
+        const char state = processState(viewer);
+        QVERIFY2(state != 0 && state != 'Z', "the viewer ended with the program");
+    }
+}
+
+// Opening a document 200 times in a row through the window, with the real program start,
+// leaves no process behind, no file open, and a window that still answers at once.
+void tst_Robustness::manyStarts()
+{
+    constexpr int kStarts = 200;
+    const QString log = m_dir.filePath(QStringLiteral("many.log"));
+    writeShimViewer(m_dir.filePath(QStringLiteral("bin/notepad.exe")), log, false);
+    const QString document = m_dir.filePath(QStringLiteral("drive_c/hintro/doom.txt"));
+    {
+        QFile doc(document);
+        QVERIFY(doc.open(QIODevice::WriteOnly));
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", m_dir.filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + oldPath);
+    qputenv("HINTRO_DRIVE_C", m_dir.filePath(QStringLiteral("drive_c")).toLocal8Bit());
+    auto restore = qScopeGuard([&] {
+        qputenv("PATH", oldPath);
+        qunsetenv("HINTRO_DRIVE_C");
+        unloadAllForms();
+    });
+
+    // Any message box here means a start went wrong: note its text and close it.
+    QString shownMessage;
+    QTimer watch;
+    watch.setInterval(50);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shownMessage = box->text();
+            box->done(0);
+        }
+    });
+    watch.start();
+
+    auto *form = loadForm<Mainform>();
+    auto *list = child<QListWidget>(*form, "ListGames");
+    auto *button = child<QPushButton>(*form, "Command1");
+    pick(child<QComboBox>(*form, "Combo1"), QStringLiteral("DOS"));
+    clickEntry(list, QStringLiteral("Doom"));
+
+    int openAtTen = 0;
+    qint64 slowestMs = 0;
+    QElapsedTimer clock;
+    for (int i = 0; i < kStarts; ++i) {
+        clock.start();
+        if (i % 2)
+            doubleClickEntry(list, QStringLiteral("Doom"));
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+        slowestMs = std::max(slowestMs, clock.elapsed());
+        QVERIFY2(shownMessage.isEmpty(), qPrintable(QStringLiteral("start %1: %2").arg(i + 1).arg(shownMessage)));
+        if (i == 9) {
+            QTRY_COMPARE_WITH_TIMEOUT(linesOf(log).size(), 10, 5000);
+            openAtTen = openFileDescriptors();
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(linesOf(log).size(), kStarts, 20000);
+    qInfo("%d starts, the slowest took %lld ms; %d file descriptors open after 10, %d after %d",
+          kStarts, slowestMs, openAtTen, openFileDescriptors(), kStarts);
+
+    for (const QString &line : linesOf(log))
+        QCOMPARE(line.section(QLatin1Char(' '), 1), document);
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QList<qint64>(), 5000);
+    QVERIFY2(openFileDescriptors() <= openAtTen,
+             qPrintable(QStringLiteral("%1 file descriptors open, %2 after ten starts")
+                            .arg(openFileDescriptors()).arg(openAtTen)));
+    QVERIFY2(slowestMs < 1000, qPrintable(QStringLiteral("a start held the window for %1 ms").arg(slowestMs)));
+
+    // The window still answers: a system picked now shows at once.
+    pick(child<QComboBox>(*form, "Combo1"), QStringLiteral("Sega CD"));
+    QCOMPARE(child<QLabel>(*form, "lblSystem")->text(), QStringLiteral("Sega CD"));
+    QCOMPARE(list->count(), 13);
+}
+
+QTEST_MAIN(tst_Robustness)
+#include "tst_robustness.moc"
