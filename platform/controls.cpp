@@ -241,6 +241,7 @@ void Line::paintEvent(QPaintEvent *)
 Timer::Timer(QObject *form, const char *name, int intervalMs, bool enabled) : QTimer(form)
 {
     nameControl(this, name);
+    setTimerType(Qt::PreciseTimer);              // a coarse timer may fire up to 5% early
     setInterval(intervalMs);
     connect(this, &QTimer::timeout, this, [this] {
         if (!programEnded())                     // a tick already due when the program ends is dropped

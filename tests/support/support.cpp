@@ -108,6 +108,12 @@ void doubleClickEntry(QListWidget *list, const QString &text)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
+void clickThroughWindow(QWidget *widget, QPoint at)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
+}
+
 QPoint emptyAreaOf(QListWidget *list)
 {
     const QRect last = list->visualItemRect(list->item(list->count() - 1));
@@ -139,8 +145,10 @@ QString selectedTextOf(const QListWidget *list)
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-MessageBoxAnswer::MessageBoxAnswer(int key) : m_key(key), m_poller(new QTimer)
+MessageBoxAnswer::MessageBoxAnswer(int key, int afterMs)
+    : m_key(key), m_afterMs(afterMs), m_poller(new QTimer)
 {
+    m_clock.start();
     auto *timer = static_cast<QTimer *>(m_poller);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [this] { tryAnswer(); });
@@ -155,7 +163,7 @@ MessageBoxAnswer::~MessageBoxAnswer()
 void MessageBoxAnswer::tryAnswer()
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (m_answered || !box || !box->isVisible())
+    if (m_answered || !box || !box->isVisible() || m_clock.elapsed() < m_afterMs)
         return;
     m_answered = true;
     static_cast<QTimer *>(m_poller)->stop();

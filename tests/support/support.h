@@ -4,6 +4,7 @@
 #include "form.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QString>
@@ -47,6 +48,10 @@ void pick(QComboBox *dropDown, const QString &text);
 // Scrolls the entry into view and clicks or double-clicks it.
 void clickEntry(QListWidget *list, const QString &text);
 void doubleClickEntry(QListWidget *list, const QString &text);
+// A click delivered to the widget's window as the window system delivers it, so that a
+// modal window elsewhere blocks it (a click sent to the widget itself would bypass that).
+void clickThroughWindow(QWidget *widget, QPoint at);
+
 // A point of the list's empty area, below its last entry.
 QPoint emptyAreaOf(QListWidget *list);
 QStringList entriesOf(const QListWidget *list);
@@ -58,7 +63,8 @@ QString selectedTextOf(const QListWidget *list);
 class MessageBoxAnswer
 {
 public:
-    explicit MessageBoxAnswer(int key);          // the key the user presses: Qt::Key_Return, Key_N...
+    // The key the user presses (Qt::Key_Return, Key_N...), no sooner than afterMs from now.
+    explicit MessageBoxAnswer(int key, int afterMs = 0);
     ~MessageBoxAnswer();
     bool answered() const { return m_answered; }
     QString title, text, defaultButton;
@@ -67,6 +73,8 @@ public:
 private:
     void tryAnswer();
     int m_key;
+    int m_afterMs;
+    QElapsedTimer m_clock;
     bool m_answered = false;
     QObject *m_poller;
 };

@@ -1,0 +1,331 @@
+// The About window: the start-up display, its three seconds, OK, and its modal showing from the main window.
+#include "about.h"
+#include "mainform.h"
+#include "services.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kShownMs = 3000;
+constexpr int kSlackMs = 600;          // how late a tick may come on a busy machine
+
+// Records which top-level windows are shown, in order, and what the main window held then.
+class ShowOrder : public QObject
+{
+public:
+    ShowOrder() { qApp->installEventFilter(this); }
+    ~ShowOrder() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+    int titlesWhenAboutShown = -1;
+    bool aboutTimerRunningAtMainLoad = false;
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (e->type() == QEvent::Show && w && w->isWindow() && qobject_cast<Form *>(w)) {
+            shown << w->objectName();
+            if (w->objectName() == u"About"_s) {
+                if (Mainform *m = Form::loaded<Mainform>())
+                    titlesWhenAboutShown = m->isVisible() ? child<QListWidget>(*m, "ListGames")->count() : -1;
+            } else if (About *a = Form::loaded<About>()) {
+                aboutTimerRunningAtMainLoad = child<QTimer>(*a, "Timer1")->isActive();
+            }
+        }
+        return false;
+    }
+};
+
+// Runs `step` once the event loop is running again, as a user acting while a modal window is up.
+void later(int ms, std::function<void()> step)
+{
+    QTimer::singleShot(ms, qApp, std::move(step));
+}
+}
+
+class tst_About : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ignorePlatformLimits(); }
+    void cleanup();
+
+    void startUpShowsMainWindowFirst();
+    void layout();
+    void closesByItselfAfterThreeSeconds();
+    void okClosesAtOnce_data();
+    void okClosesAtOnce();
+    void escapeDoesNotClose();
+    void mainWindowTakesInputDuringStartUp();
+    void shownModallyFromMainWindow_data();
+    void shownModallyFromMainWindow();
+    void reopenedGivesFreshThreeSeconds();
+    void requestDuringStartUpLeavesItAsItIs();
+    void tickClosesAboutWhileExitQuestionIsOpen();
+    void exitDeclinedDuringStartUpLeavesAboutToItsTimer();
+    void exitConfirmedDuringStartUpEndsProgram();
+    void closeRequestOnMainWindowDuringStartUp();
+
+private:
+    About *startUp();
+};
+
+void tst_About::cleanup()
+{
+    unloadAllForms();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The program's start: load About, whose load event brings up the main window, then show About.
+About *tst_About::startUp()
+{
+    About *about = loadForm<About>();
+    if (!about || !QTest::qWaitForWindowActive(about))
+        qFatal("the About window did not come up active");
+    return about;
+}
+
+void tst_About::startUpShowsMainWindowFirst()
+{
+    ShowOrder order;
+    About *about = startUp();
+    QCOMPARE(order.shown, (QStringList{ u"Mainform"_s, u"About"_s }));
+    QCOMPARE(order.titlesWhenAboutShown, 22);          // loaded, visible and filled before About shows
+    QVERIFY(order.aboutTimerRunningAtMainLoad);        // the three seconds count from About's load
+    QVERIFY(!about->isShownModal());
+    QCOMPARE(QApplication::activeWindow(), about);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*about, "Command1"));
+}
+
+void tst_About::layout()
+{
+    About *about = startUp();
+    QCOMPARE(about->windowTitle(), u"About Hintro! v1.1"_s);
+    QWidget *client = about->centralWidget();
+    QCOMPARE(QRect(client->mapToGlobal(QPoint(0, 0)), client->size()), QRect(77, 96, 381, 132));
+    QCOMPARE(about->minimumSize(), about->maximumSize());
+    QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    struct { const char *name; QRect geometry; QString text; } const controls[] = {
+        { "Image1",   QRect(16, 24, 32, 32),  u""_s },
+        { "Label3",   QRect(56, 32, 281, 17), u"Programmed by Maelwick of Quindral Software"_s },
+        { "Line1",    QRect(56, 56, 281, 1),  u""_s },
+        { "Label2",   QRect(72, 64, 241, 17), u"Distributed on 7/6/95"_s },
+        { "Command1", QRect(152, 88, 81, 33), u"OK"_s },
+    };
+    for (const auto &c : controls) {
+        auto *w = child<QWidget>(*about, c.name);
+        QCOMPARE(w->geometry(), c.geometry);
+        if (auto *label = qobject_cast<QLabel *>(w); label && !c.text.isEmpty())
+            QCOMPARE(label->text(), c.text);
+        if (auto *button = qobject_cast<QPushButton *>(w))
+            QCOMPARE(button->text(), c.text);
+    }
+    QCOMPARE(child<QLabel>(*about, "Label2")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(child<QLabel>(*about, "Label3")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(child<QLabel>(*about, "Image1")->pixmap().size(), QSize(32, 32));
+    QCOMPARE(child<QTimer>(*about, "Timer1")->interval(), kShownMs);
+    // Only OK takes the focus.
+    for (QWidget *w : client->findChildren<QWidget *>())
+        QCOMPARE(w->focusPolicy() != Qt::NoFocus, w->objectName() == u"Command1"_s);
+}
+
+void tst_About::closesByItselfAfterThreeSeconds()
+{
+    QElapsedTimer clock;
+    clock.start();
+    startUp();
+    QTRY_VERIFY_WITH_TIMEOUT(!Form::loaded<About>(), kShownMs + 2 * kSlackMs);
+    QVERIFY2(clock.elapsed() >= kShownMs - 50, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() <= kShownMs + kSlackMs, qPrintable(QString::number(clock.elapsed())));
+    Mainform *main = Form::loaded<Mainform>();
+    QVERIFY(main && main->isVisible());
+    QVERIFY(!programEnded());
+}
+
+void tst_About::okClosesAtOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << u"mouse"_s;
+    QTest::newRow("Return") << u"Return"_s;
+    QTest::newRow("space") << u"space"_s;
+}
+
+void tst_About::okClosesAtOnce()
+{
+    QFETCH(QString, how);
+    About *about = startUp();
+    QPointer<QTimer> timer = child<QTimer>(*about, "Timer1");
+    auto *ok = child<QPushButton>(*about, "Command1");
+    if (how == u"mouse"_s)
+        QTest::mouseClick(ok, Qt::LeftButton);
+    else
+        QTest::keyClick(ok, how == u"Return"_s ? Qt::Key_Return : Qt::Key_Space);
+    QVERIFY(!Form::loaded<About>());
+    QVERIFY(!about->isVisible());
+    QVERIFY(!timer || !timer->isActive());             // no tick follows
+    QVERIFY(Form::loaded<Mainform>()->isVisible());
+}
+
+void tst_About::escapeDoesNotClose()
+{
+    About *about = startUp();
+    QTest::keyClick(child<QWidget>(*about, "Command1"), Qt::Key_Escape);
+    QTest::keyClick(about, Qt::Key_Escape);
+    QVERIFY(Form::loaded<About>() == about && about->isVisible());
+}
+
+void tst_About::mainWindowTakesInputDuringStartUp()
+{
+    About *about = startUp();
+    Mainform *main = Form::loaded<Mainform>();
+    pick(child<QComboBox>(*main, "Combo1"), u"DOS"_s);
+    QCOMPARE(child<QLabel>(*main, "lblSystem")->text(), u"DOS"_s);
+    QVERIFY(about->isVisible());
+}
+
+void tst_About::shownModallyFromMainWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("byOk");
+    QTest::newRow("Image2, left alone") << u"Image2"_s << false;
+    QTest::newRow("mnuAbout, left alone") << u"mnuAbout"_s << false;
+    QTest::newRow("Image2, OK") << u"Image2"_s << true;
+    QTest::newRow("mnuAbout, OK") << u"mnuAbout"_s << true;
+}
+
+void tst_About::shownModallyFromMainWindow()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, byOk);
+    Mainform *main = loadForm<Mainform>();
+    auto *list = child<QListWidget>(*main, "ListGames");
+    clickEntry(list, u"Golden Axe"_s);
+
+    bool wasModal = false, blocked = false, okFocused = false;
+    later(300, [&] {
+        About *about = Form::loaded<About>();
+        if (!about)
+            return;
+        wasModal = about->isShownModal() && QApplication::activeModalWidget() == about;
+        okFocused = QApplication::focusWidget() == child<QWidget>(*about, "Command1");
+        // The main window takes no input meanwhile.
+        QListWidgetItem *other = list->findItems(u"Jurassic Park"_s, Qt::MatchExactly).first();
+        clickThroughWindow(list->viewport(), list->visualItemRect(other).center());
+        blocked = selectedTextOf(list) == u"Golden Axe"_s;
+        if (byOk)
+            QTest::mouseClick(child<QPushButton>(*about, "Command1"), Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    if (how == u"Image2"_s)
+        QTest::mouseClick(child<QLabel>(*main, "Image2"), Qt::LeftButton);   // returns once About has closed
+    else
+        chooseMenuItem(*main, "mnuAbout");
+    const qint64 took = clock.elapsed();
+
+    QVERIFY(wasModal);
+    QVERIFY(okFocused);
+    QVERIFY(blocked);
+    QVERIFY(!Form::loaded<About>());
+    if (byOk)
+        QVERIFY2(took < kShownMs - 1000, qPrintable(QString::number(took)));
+    else
+        QVERIFY2(took >= kShownMs - 50 && took <= kShownMs + kSlackMs, qPrintable(QString::number(took)));
+    QCOMPARE(selectedTextOf(list), u"Golden Axe"_s);
+    QCOMPARE(list->count(), 22);
+    QCOMPARE(child<QLabel>(*main, "lblSystem")->text(), u"Sega Genesis"_s);
+    QVERIFY(main->isVisible());
+}
+
+void tst_About::reopenedGivesFreshThreeSeconds()
+{
+    Mainform *main = loadForm<Mainform>();
+    auto *image = child<QLabel>(*main, "Image2");
+    later(2500, [] {
+        if (About *about = Form::loaded<About>())
+            QTest::mouseClick(child<QPushButton>(*about, "Command1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(image, Qt::LeftButton);          // closed by OK after 2.5 s
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(image, Qt::LeftButton);          // a fresh load: the full three seconds again
+    QVERIFY2(clock.elapsed() >= kShownMs - 50, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_About::requestDuringStartUpLeavesItAsItIs()
+{
+    About *about = startUp();
+    Mainform *main = Form::loaded<Mainform>();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(child<QLabel>(*main, "Image2"), Qt::LeftButton);
+    QVERIFY(clock.elapsed() < 500);                    // returned at once
+    QVERIFY(Form::loaded<About>() == about && about->isVisible() && !about->isShownModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(!Form::loaded<About>(), kShownMs + 2 * kSlackMs);   // on its own timer
+}
+
+void tst_About::tickClosesAboutWhileExitQuestionIsOpen()
+{
+    startUp();
+    Mainform *main = Form::loaded<Mainform>();
+    bool aboutGoneQuestionOpen = false;
+    later(kShownMs + kSlackMs, [&] {
+        aboutGoneQuestionOpen = !Form::loaded<About>()
+                                && qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    });
+    MessageBoxAnswer answer(Qt::Key_N, kShownMs + 2 * kSlackMs);     // No, once About has gone
+    QTest::mouseClick(child<QLabel>(*main, "Exit"), Qt::LeftButton);
+    QVERIFY(answer.answered());
+    QVERIFY(aboutGoneQuestionOpen);
+    QVERIFY(!programEnded());
+    QVERIFY(main->isVisible());
+}
+
+void tst_About::exitDeclinedDuringStartUpLeavesAboutToItsTimer()
+{
+    About *about = startUp();
+    Mainform *main = Form::loaded<Mainform>();
+    MessageBoxAnswer answer(Qt::Key_N);
+    QTest::mouseClick(child<QLabel>(*main, "Exit"), Qt::LeftButton);
+    QVERIFY(answer.answered());
+    QVERIFY(Form::loaded<About>() == about && about->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!Form::loaded<About>(), kShownMs + 2 * kSlackMs);
+    QVERIFY(main->isVisible());
+}
+
+void tst_About::exitConfirmedDuringStartUpEndsProgram()
+{
+    QPointer<About> about = startUp();
+    QPointer<Mainform> main = Form::loaded<Mainform>();
+    MessageBoxAnswer answer(Qt::Key_Return);
+    QTest::mouseClick(child<QLabel>(*main, "Exit"), Qt::LeftButton);
+    QVERIFY(answer.answered());
+    QVERIFY(programEnded());
+    QVERIFY(Form::loadedForms().isEmpty());
+    QVERIFY(!about || !about->isVisible());
+    QVERIFY(!main || !main->isVisible());
+}
+
+void tst_About::closeRequestOnMainWindowDuringStartUp()
+{
+    About *about = startUp();
+    Mainform *main = Form::loaded<Mainform>();
+    QVERIFY(main->close());
+    QVERIFY(!Form::loaded<Mainform>());
+    QVERIFY(!programEnded());                          // About is still loaded
+    QVERIFY(about->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(programEnded(), kShownMs + 2 * kSlackMs);
+    QVERIFY(Form::loadedForms().isEmpty());
+}
+
+QTEST_MAIN(tst_About)
+#include "tst_about.moc"
