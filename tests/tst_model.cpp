@@ -1,0 +1,549 @@
+// A model of what the user sees in the main window, checked against the real window along a random walk.
+#include "about.h"
+#include "mainform.h"
+#include "services.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+// ---- the model: what the window should show, from the program's behaviour alone ----
+
+const QStringList kGenesis = {
+    "Jurassic Park", "Sonic the Hedgehog", "Sonic the Hedgehog II", "Altered Beast", "Super Hang On",
+    "Super Thunder Blade", "Golden Axe", "Golden Axe II", "NHL Hockey", "Sonic the Hedgehog III",
+    "Mortal Kombat", "Sonic and Knuckles", "Beavis and Butthead", "Streets of Rage II",
+    "Ecco the Dolphin ", "Immortal, The", "Ecco 2: The Tides of Time", "Sonic Spinball",
+    "Chakan, the Forever Man", "Chuck Rock II: Son of Chuck", "Krusty's Super Fun House",
+    "Shadow of the Beast",
+};
+const QStringList kSegaCd = {
+    "Spiderman vs. The Kingpin", "Sonic CD", "Sewer Shark", "Secret of Monkey Island, The",
+    "Ecco the Dolphin", "Night Trap", "Black Hole Assault", "Ground Zero, Texas", "Double Switch",
+    "Mortal Kombat ", "Terminator", "Brutal", "Dracula",
+};
+const QStringList kDropDown32x = { "Doom " };
+const QStringList kMenu32x = { "Doom ", "Cosmic Carnage" };
+const QStringList kDos = {
+    "Wolfenstein 3-D", "Blake Stone, Aliens of Gold", "Spear of Destiny", "Doom",
+    "Doom II, Hell on Earth", "7th Guest (CD)",
+};
+const QStringList kWindows = { "Minesweeper", "Solitaire" };
+
+struct Choice { const char *name; const char *system; const QStringList *titles; };
+const Choice kDropDownChoices[] = {
+    { "Sega Genesis", "Sega Genesis", &kGenesis },
+    { "Sega CD",      "Sega CD",      &kSegaCd },
+    { "Sega 32X",     "Sega 32X",     &kDropDown32x },
+    { "DOS",          "DOS",          &kDos },
+};
+const Choice kMenuChoices[] = {
+    { "mnuSelectGen",    "Sega Genesis", &kGenesis },
+    { "mnuSelectCD",     "Sega CD",      &kSegaCd },
+    { "mnuSelect32X",    "Sega 32X",     &kMenu32x },
+    { "mnuSelectSaturn", nullptr,        nullptr },        // does nothing
+    { "mnuSelectDos",    "DOS",          &kDos },
+    { "mnuSelectWin",    "Windows",      &kWindows },
+};
+
+// The document of every title a list offers; the one ".wri" document opens in write.exe.
+const std::map<QString, QString> kDocumentOf = {
+    { "Secret of Monkey Island, The", "monkey.wri" }, { "Sonic the Hedgehog", "sonic.txt" },
+    { "Sonic the Hedgehog II", "sonic2.txt" },        { "Sonic the Hedgehog III", "sonic3.txt" },
+    { "Super Hang On", "Hang_on.txt" },               { "Super Thunder Blade", "Blade.txt" },
+    { "Golden Axe", "gold_ax.txt" },                  { "Golden Axe II", "gold_ax2.txt" },
+    { "Mortal Kombat", "Mortal.txt" },                { "Jurassic Park", "jurassic.txt" },
+    { "NHL Hockey", "Hockey.txt" },                   { "Altered Beast", "altered.txt" },
+    { "Spiderman vs. The Kingpin", "spider.txt" },    { "7th Guest (CD)", "7guest.txt" },
+    { "Doom", "doom.txt" },                           { "Doom II, Hell on Earth", "doom2.txt" },
+    { "Sonic CD", "cdsonic.txt" },                    { "Ground Zero, Texas", "texas.txt" },
+    { "Sewer Shark", "sewer.txt" },                   { "Night Trap", "Nitetrap.txt" },
+    { "Ecco the Dolphin", "eccocd.txt" },             { "Black Hole Assault", "assault.txt" },
+    { "Doom ", "doom32x.txt" },                       { "Cosmic Carnage", "cosmic.txt" },
+    { "Sonic and Knuckles", "knuckles.txt" },         { "Beavis and Butthead", "beavis.txt" },
+    { "Streets of Rage II", "street2.txt" },          { "Double Switch", "switch.txt" },
+    { "Ecco the Dolphin ", "ecco.txt" },              { "Mortal Kombat ", "mortalcd.txt" },
+    { "Ecco 2: The Tides of Time", "ecco2.txt" },     { "Immortal, The", "immortal.txt" },
+    { "Chuck Rock II: Son of Chuck", "chuck2.txt" },  { "Chakan, the Forever Man", "chakan.txt" },
+    { "Krusty's Super Fun House", "krusty.txt" },     { "Shadow of the Beast", "Beast.txt" },
+    { "Spear of Destiny", "spear.txt" },              { "Wolfenstein 3-D", "wolf3d.txt" },
+    { "Blake Stone, Aliens of Gold", "Bstone.txt" },  { "Minesweeper", "mineswep.txt" },
+    { "Solitaire", "solitare.txt" },                  { "Sonic Spinball", "spinball.txt" },
+    { "Brutal", "Brutal.txt" },                       { "Dracula", "dracula.txt" },
+    { "Terminator", "terminat.txt" },
+};
+
+QString commandLineFor(const QString &document)
+{
+    const QString viewer = document.endsWith(QLatin1String(".wri")) ? QStringLiteral("write.exe")
+                                                                     : QStringLiteral("notepad.exe");
+    return viewer + QLatin1String(R"( c:\hintro\)") + document;
+}
+
+// The list box's order: letters without regard to case and after any space, digit or mark;
+// a text before every longer text it begins.
+bool listsBefore(const QString &a, const QString &b)
+{
+    auto rank = [](QChar c) {
+        return c.isLetter() ? std::pair(1, int(c.toLower().unicode())) : std::pair(0, int(c.unicode()));
+    };
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (rank(a[i]) != rank(b[i]))
+            return rank(a[i]) < rank(b[i]);
+    return a.size() < b.size();
+}
+
+// What the user sees, and what has left the program.
+struct View {
+    QStringList entries;            // ListGames, top to bottom
+    QString selected;               // "" when no entry is selected
+    QString label;                  // lblSystem
+    QString dropDown;               // Combo1's box
+    QString during;                 // the window the action brought up, while it was open
+    QStringList windows;            // the program's windows once the action is over
+    QStringList started;            // command lines handed to program start, with their style
+
+    QString differenceFrom(const View &seen) const
+    {
+        QStringList d;
+        auto field = [&](const char *name, const auto &expected, const auto &actual) {
+            if (expected != actual)
+                d << QStringLiteral("  %1:\n    expected %2\n    saw      %3")
+                         .arg(QLatin1String(name), show(expected), show(actual));
+        };
+        field("ListGames", entries, seen.entries);
+        field("selected", selected, seen.selected);
+        field("lblSystem", label, seen.label);
+        field("Combo1", dropDown, seen.dropDown);
+        field("during the action", during, seen.during);
+        field("windows", windows, seen.windows);
+        field("started", started, seen.started);
+        return d.join(QLatin1Char('\n'));
+    }
+    static QString show(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+    static QString show(const QStringList &l)
+    {
+        QStringList quoted;
+        for (const QString &s : l)
+            quoted << show(s);
+        return QLatin1Char('[') + quoted.join(QLatin1String(", ")) + QLatin1Char(']');
+    }
+};
+
+class Model
+{
+public:
+    Model()                                     // the window as it first shows
+    {
+        refill(QStringLiteral("Sega Genesis"), kGenesis);
+        m_view.windows = { QStringLiteral("Mainform") };
+    }
+    const View &view() const { return m_view; }
+    void beginAction() { m_view.during.clear(); }
+
+    void pickInDropDown(int entry)
+    {
+        const Choice &c = kDropDownChoices[entry];
+        refill(QLatin1String(c.system), *c.titles);
+        m_view.dropDown = QLatin1String(c.name);
+    }
+    void chooseInSelectMenu(int item)
+    {
+        const Choice &c = kMenuChoices[item];
+        if (c.system)
+            refill(QLatin1String(c.system), *c.titles);
+    }
+    void select(const QString &title) { m_view.selected = title; }
+    void openSelected()
+    {
+        const auto row = kDocumentOf.find(m_view.selected);
+        if (row != kDocumentOf.end())
+            m_view.started << commandLineFor(row->second) + QLatin1String(" (style 1)");
+    }
+    void openVocabulary() { m_view.started << commandLineFor(QStringLiteral("vocab.txt")) + QLatin1String(" (style 1)"); }
+    void showAboutModally() { m_view.during = QStringLiteral("About Hintro! v1.1, modal"); }
+    void askExitAnswerNo() { m_view.during = QStringLiteral("Exit from Hintro! v1.1: Exit, are you sure? [Yes No]"); }
+
+private:
+    void refill(const QString &system, const QStringList &titles)
+    {
+        m_view.entries = titles;
+        std::ranges::stable_sort(m_view.entries, listsBefore);
+        m_view.selected.clear();
+        m_view.label = system;
+    }
+    View m_view;
+};
+
+// ---- the user's actions on the real window ----
+
+enum class Kind {
+    PickInDropDown, ChooseInSelectMenu, ClickEntry, DoubleClickEntry, ClickEmptyArea,
+    DoubleClickEmptyArea, ClickButton, ClickBook, EnterOnList, AboutFromImage, AboutFromMenu,
+    ExitFromImageNo, ExitFromMenuNo,
+};
+struct Action { Kind kind; quint32 param; };
+
+// How often each action comes up in the walk.
+constexpr std::pair<Kind, int> kWeights[] = {
+    { Kind::PickInDropDown, 3 },  { Kind::ChooseInSelectMenu, 3 }, { Kind::ClickEntry, 4 },
+    { Kind::DoubleClickEntry, 3 }, { Kind::ClickEmptyArea, 1 },    { Kind::DoubleClickEmptyArea, 1 },
+    { Kind::ClickButton, 2 },     { Kind::ClickBook, 1 },          { Kind::EnterOnList, 1 },
+    { Kind::AboutFromImage, 1 },  { Kind::AboutFromMenu, 1 },      { Kind::ExitFromImageNo, 1 },
+    { Kind::ExitFromMenuNo, 1 },
+};
+
+// A point of the list's empty area below its last entry, if the entries leave one.
+std::optional<QPoint> emptyPointOf(QListWidget *list)
+{
+    if (list->count() == 0)
+        return QPoint(list->viewport()->width() / 2, 5);
+    list->scrollToBottom();
+    const QPoint at(list->viewport()->width() / 2, list->visualItemRect(list->item(list->count() - 1)).bottom() + 5);
+    if (at.y() >= list->viewport()->height() || list->itemAt(at))
+        return std::nullopt;
+    return at;
+}
+
+QStringList visibleWindows()
+{
+    QStringList names;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            names << (w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName());
+    names.sort();
+    return names;
+}
+
+// Watches for the window an action brings up and answers it as a user would, from inside its
+// own event loop: OK on the About window, No on the exit question.
+class Answerer
+{
+public:
+    Answerer()
+    {
+        m_poll.setInterval(1);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { tryAnswer(); });
+        m_poll.start();
+    }
+    QString seen;
+
+private:
+    void tryAnswer()
+    {
+        if (!seen.isEmpty())
+            return;
+        if (About *about = Form::loaded<About>(); about && about->isVisible()) {
+            const bool modal = QApplication::activeModalWidget() == about && about->isShownModal();
+            seen = about->windowTitle() + (modal ? QLatin1String(", modal") : QLatin1String(", modeless"));
+            m_poll.stop();
+            QTest::mouseClick(child<QPushButton>(*about, "Command1"), Qt::LeftButton);
+            return;
+        }
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        QList<QPushButton *> buttons = box->findChildren<QPushButton *>();
+        std::ranges::sort(buttons, {}, [](QPushButton *b) { return b->mapToGlobal(QPoint()).x(); });
+        QStringList captions;
+        QPushButton *no = nullptr;
+        for (QPushButton *b : buttons) {
+            if (!b->isVisible())
+                continue;
+            captions << b->text().remove(QLatin1Char('&'));
+            if (captions.last() == QLatin1String("No"))
+                no = b;
+        }
+        seen = box->windowTitle() + QLatin1String(": ") + box->text() + QLatin1String(" [")
+             + captions.join(QLatin1Char(' ')) + QLatin1Char(']');
+        m_poll.stop();
+        if (no)
+            QTest::mouseClick(no, Qt::LeftButton);
+        else
+            box->done(0);
+    }
+    QTimer m_poll;
+};
+
+// One run from a freshly loaded main window: does the actions (making up new ones at random
+// while fewer than `total` are there) and compares the window with the model after each.
+class Walk
+{
+public:
+    struct Result {
+        int failedAt = -1;          // how many actions were done when they differed; -1: never
+        QString difference;
+        QStringList steps;          // what each action did
+        qsizetype started = 0;      // programs started along the way
+    };
+
+    // A run that passes the deadline stops there, as if it had shown nothing.
+    static Result run(QList<Action> &actions, int total = 0, QRandomGenerator *random = nullptr,
+                      const QElapsedTimer *clock = nullptr, qint64 deadlineMs = 0)
+    {
+        Walk walk;
+        Result result;
+        result.difference = walk.compare();
+        if (!result.difference.isEmpty()) {
+            result.failedAt = 0;
+            return result;
+        }
+        for (int i = 0; i < std::max<int>(total, actions.size()); ++i) {
+            if (clock && clock->elapsed() > deadlineMs)
+                return result;
+            if (i == actions.size())
+                actions << walk.makeUp(*random);
+            walk.m_model.beginAction();
+            result.steps << walk.perform(actions[i]);
+            result.difference = walk.compare();
+            if (!result.difference.isEmpty()) {
+                result.failedAt = i + 1;
+                return result;
+            }
+        }
+        result.started = walk.m_started.commandLines().size();
+        return result;
+    }
+
+    ~Walk() { unloadAllForms(); }
+
+private:
+    Walk()
+    {
+        unloadAllForms();
+        m_form = loadForm<Mainform>();
+        m_list = child<QListWidget>(*m_form, "ListGames");
+    }
+
+    Action makeUp(QRandomGenerator &random) const
+    {
+        int sum = 0;
+        for (auto [kind, weight] : kWeights)
+            sum += weight;
+        for (;;) {
+            int roll = int(random.bounded(sum));
+            Kind kind = kWeights[0].first;
+            for (auto [k, weight] : kWeights)
+                if ((roll -= weight) < 0) {
+                    kind = k;
+                    break;
+                }
+            const bool needsEmptyArea = kind == Kind::ClickEmptyArea || kind == Kind::DoubleClickEmptyArea;
+            if (!needsEmptyArea || emptyPointOf(m_list))
+                return { kind, random.generate() };
+        }
+    }
+
+    QString entryFor(quint32 param) const
+    {
+        return m_list->count() ? m_list->item(int(param % quint32(m_list->count())))->text() : QString();
+    }
+
+    QString perform(const Action &a)
+    {
+        Answerer answerer;
+        QString step;
+        switch (a.kind) {
+        case Kind::PickInDropDown: {
+            const int entry = int(a.param % std::size(kDropDownChoices));
+            pick(child<QComboBox>(*m_form, "Combo1"), QLatin1String(kDropDownChoices[entry].name));
+            m_model.pickInDropDown(entry);
+            step = QStringLiteral("pick \"%1\" in Combo1").arg(QLatin1String(kDropDownChoices[entry].name));
+            break;
+        }
+        case Kind::ChooseInSelectMenu: {
+            const int item = int(a.param % std::size(kMenuChoices));
+            chooseMenuItem(*m_form, kMenuChoices[item].name);
+            m_model.chooseInSelectMenu(item);
+            step = QStringLiteral("choose %1").arg(QLatin1String(kMenuChoices[item].name));
+            break;
+        }
+        case Kind::ClickEntry:
+        case Kind::DoubleClickEntry: {
+            const QString title = entryFor(a.param);
+            const bool twice = a.kind == Kind::DoubleClickEntry;
+            if (title.isEmpty())
+                return QStringLiteral("(no entry to click)");
+            twice ? doubleClickEntry(m_list, title) : clickEntry(m_list, title);
+            m_model.select(title);
+            if (twice)
+                m_model.openSelected();
+            step = QStringLiteral("%1 \"%2\"").arg(twice ? "double-click" : "click", title);
+            break;
+        }
+        case Kind::ClickEmptyArea:
+        case Kind::DoubleClickEmptyArea: {
+            const std::optional<QPoint> at = emptyPointOf(m_list);
+            const bool twice = a.kind == Kind::DoubleClickEmptyArea;
+            if (!at)
+                return QStringLiteral("(the list has no empty area)");
+            QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, *at);
+            if (twice) {
+                QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, *at);
+                m_model.openSelected();
+            }
+            step = QStringLiteral("%1 the list's empty area").arg(twice ? "double-click" : "click");
+            break;
+        }
+        case Kind::ClickButton:
+            QTest::mouseClick(child<QPushButton>(*m_form, "Command1"), Qt::LeftButton);
+            m_model.openSelected();
+            step = QStringLiteral("click Command1");
+            break;
+        case Kind::ClickBook:
+            QTest::mouseClick(child<QWidget>(*m_form, "Image3"), Qt::LeftButton);
+            m_model.openVocabulary();
+            step = QStringLiteral("click Image3");
+            break;
+        case Kind::EnterOnList:
+            QTest::keyClick(m_list, Qt::Key_Return);
+            step = QStringLiteral("Enter on ListGames");
+            break;
+        case Kind::AboutFromImage:
+        case Kind::AboutFromMenu:
+            if (a.kind == Kind::AboutFromImage)
+                QTest::mouseClick(child<QWidget>(*m_form, "Image2"), Qt::LeftButton);
+            else
+                chooseMenuItem(*m_form, "mnuAbout");
+            m_model.showAboutModally();
+            step = a.kind == Kind::AboutFromImage ? QStringLiteral("click Image2, then OK")
+                                                  : QStringLiteral("choose mnuAbout, then OK");
+            break;
+        case Kind::ExitFromImageNo:
+        case Kind::ExitFromMenuNo:
+            if (a.kind == Kind::ExitFromImageNo)
+                QTest::mouseClick(child<QWidget>(*m_form, "Exit"), Qt::LeftButton);
+            else
+                chooseMenuItem(*m_form, "mnuExit");
+            m_model.askExitAnswerNo();
+            step = a.kind == Kind::ExitFromImageNo ? QStringLiteral("click Exit, answer No")
+                                                   : QStringLiteral("choose mnuExit, answer No");
+            break;
+        }
+        m_seenDuring = answerer.seen;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return step;
+    }
+
+    QString compare() const
+    {
+        View seen;
+        if (Form::loaded<Mainform>() != m_form)
+            return QStringLiteral("  the main window is gone");
+        seen.entries = entriesOf(m_list);
+        seen.selected = selectedTextOf(m_list);
+        seen.label = child<QLabel>(*m_form, "lblSystem")->text();
+        auto *dropDown = child<QComboBox>(*m_form, "Combo1");
+        seen.dropDown = dropDown->currentIndex() < 0 ? QString() : dropDown->currentText();
+        seen.during = m_seenDuring;
+        seen.windows = visibleWindows();
+        const QStringList lines = m_started.commandLines();
+        const QList<int> styles = m_started.windowStyles();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            seen.started << QStringLiteral("%1 (style %2)").arg(lines[i]).arg(styles.value(i));
+        return m_model.view().differenceFrom(seen);
+    }
+
+    StartRecorder m_started;
+    Model m_model;
+    Mainform *m_form = nullptr;
+    QListWidget *m_list = nullptr;
+    QString m_seenDuring;
+};
+
+// The shortest sequence it can find within the time left that still shows a difference,
+// by leaving out ever smaller runs of actions.
+QList<Action> shrink(QList<Action> failing, const QElapsedTimer &clock, qint64 budgetMs)
+{
+    auto fails = [&](QList<Action> candidate) {
+        return Walk::run(candidate, 0, nullptr, &clock, budgetMs).failedAt >= 0;
+    };
+    qsizetype parts = 2;
+    while (failing.size() >= 2 && clock.elapsed() < budgetMs) {
+        const qsizetype chunk = (failing.size() + parts - 1) / parts;
+        bool smaller = false;
+        for (qsizetype start = 0; start < failing.size() && clock.elapsed() < budgetMs; start += chunk) {
+            QList<Action> without = failing.mid(0, start) + failing.mid(start + chunk);
+            if (fails(without)) {
+                failing = without;
+                parts = std::max<qsizetype>(parts - 1, 2);
+                smaller = true;
+                break;
+            }
+        }
+        if (!smaller) {
+            if (parts >= failing.size())
+                break;
+            parts = std::min(failing.size(), parts * 2);
+        }
+    }
+    return failing;
+}
+
+int fromEnvironment(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+class tst_Model : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ignorePlatformLimits(); }
+    void cleanup() { unloadAllForms(); }
+    void randomWalk();
+};
+
+// HINTRO_MODEL_SEED picks another walk, HINTRO_MODEL_ACTIONS another length.
+void tst_Model::randomWalk()
+{
+    const quint32 seed = quint32(fromEnvironment("HINTRO_MODEL_SEED", 1995));
+    const int total = fromEnvironment("HINTRO_MODEL_ACTIONS", 5000);
+    QElapsedTimer clock;
+    clock.start();
+
+    QRandomGenerator random(seed);
+    QList<Action> actions;
+    const Walk::Result walked = Walk::run(actions, total, &random);
+    if (walked.failedAt < 0) {
+        const auto shown = std::ranges::count_if(actions, [](const Action &a) {
+            return a.kind == Kind::AboutFromImage || a.kind == Kind::AboutFromMenu
+                || a.kind == Kind::ExitFromImageNo || a.kind == Kind::ExitFromMenuNo;
+        });
+        qInfo("seed %u: %d actions walked in %lld ms (%lld programs started, %lld About windows and "
+              "exit questions answered); window and model agreed after each",
+              seed, total, clock.elapsed(), qsizetype(walked.started), qsizetype(shown));
+        return;
+    }
+
+    qWarning("seed %u: window and model differ after action %d of the walk:\n%s",
+             seed, walked.failedAt, qPrintable(walked.difference));
+    QList<Action> shortest = shrink(actions.mid(0, walked.failedAt), clock, 45000);
+    QList<Action> replayed = shortest;
+    const Walk::Result replay = Walk::run(replayed);
+    qWarning("shortest sequence found that shows it (%lld actions):\n  %s\nafter its last action:\n%s",
+             qsizetype(replay.steps.size()),
+             qPrintable(replay.steps.isEmpty() ? QStringLiteral("(none: it shows as the window first opens)")
+                                               : replay.steps.join(QLatin1String("\n  "))),
+             qPrintable(replay.difference));
+    QFAIL(qPrintable(QStringLiteral("seed %1: window and model differ after action %2")
+                         .arg(seed).arg(walked.failedAt)));
+}
+
+QTEST_MAIN(tst_Model)
+#include "tst_model.moc"
