@@ -412,28 +412,28 @@ private:
             break;
         case Kind::AboutFromImage:
         case Kind::AboutFromMenu:
-            if (a.kind == Kind::AboutFromImage)
-                QTest::mouseClick(child<QWidget>(*m_form, "Image2"), Qt::LeftButton);
-            else
-                chooseMenuItem(*m_form, "mnuAbout");
+            step = imageOrMenu(a.kind == Kind::AboutFromImage, "Image2", "mnuAbout") + QLatin1String(", then OK");
             m_model.showAboutModally();
-            step = a.kind == Kind::AboutFromImage ? QStringLiteral("click Image2, then OK")
-                                                  : QStringLiteral("choose mnuAbout, then OK");
             break;
         case Kind::ExitFromImageNo:
         case Kind::ExitFromMenuNo:
-            if (a.kind == Kind::ExitFromImageNo)
-                QTest::mouseClick(child<QWidget>(*m_form, "Exit"), Qt::LeftButton);
-            else
-                chooseMenuItem(*m_form, "mnuExit");
+            step = imageOrMenu(a.kind == Kind::ExitFromImageNo, "Exit", "mnuExit") + QLatin1String(", answer No");
             m_model.askExitAnswerNo();
-            step = a.kind == Kind::ExitFromImageNo ? QStringLiteral("click Exit, answer No")
-                                                   : QStringLiteral("choose mnuExit, answer No");
             break;
         }
         m_seenDuring = answerer.seen;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return step;
+    }
+
+    // The toolbar image and the menu-bar command that do the same.
+    QString imageOrMenu(bool image, const char *imageName, const char *itemName)
+    {
+        if (image)
+            QTest::mouseClick(child<QWidget>(*m_form, imageName), Qt::LeftButton);
+        else
+            chooseMenuItem(*m_form, itemName);
+        return QStringLiteral("%1 %2").arg(image ? "click" : "choose", image ? imageName : itemName);
     }
 
     QString compare() const
