@@ -75,6 +75,9 @@ void endProgram()
     g_ended = true;
     for (Form *form : Form::loadedForms())
         form->unload();
+    // A message box open meanwhile closes too; its call returns 0.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
     finish();
 }
 
