@@ -310,10 +310,11 @@ void tst_Mainform::exitAnsweredYesEndsProgram()
 void tst_Mainform::closeRequestEndsWithoutQuestion()
 {
     MessageBoxAnswer answer(Qt::Key_N);
+    QPointer<Mainform> watched(form);               // unloading deletes the window
     QVERIFY(form->close());
     QCoreApplication::processEvents();
     QVERIFY(!answer.answered());
-    QVERIFY(!form->isVisible());
+    QVERIFY(!watched || !watched->isVisible());
     QVERIFY(Form::loadedForms().isEmpty());
     QVERIFY(programEnded());
 }
