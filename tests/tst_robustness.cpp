@@ -127,6 +127,7 @@ private:
 
 void tst_Robustness::initTestCase()
 {
+    ignorePlatformLimits();
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("bin")));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("drive_c/hintro")));
