@@ -3,7 +3,7 @@ BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-sanitize clean
+.PHONY: all deps build run test test-sanitize bench package clean
 
 all: build
 
@@ -22,6 +22,14 @@ run: build
 test: build
 	cd $(BUILD) && DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=offscreen \
 	    ctest --output-on-failure -j $(JOBS)
+
+# make bench: start-up time, peak memory and idle cost against a plain Qt window, on its own Xvfb.
+bench: build
+	cmake --build $(BUILD) --target bench
+
+# make package: a .deb of the install tree, its dependencies read off the binary by dpkg-shlibdeps.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # make test-sanitize: every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # a report of either, or a leak at exit, fails the test it shows in.

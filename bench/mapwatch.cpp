@@ -1,0 +1,231 @@
+// Benchmark helper: starts a program and measures it from outside: the time until its window
+// is mapped, its peak resident memory, and the CPU time and wake-ups it uses while idle.
+//
+//   mapwatch [--settle MS] [--idle MS [--idle-after TITLE]] TITLE -- PROGRAM [ARG...]
+//
+// Prints "map_ms", "map_cpu_ms" (CPU time until then), "peak_rss_kb" and, with --idle, "idle_cpu_ms" and "idle_wakeups", one
+// "name value" line each. Measures on an X server without a window manager, where a program's
+// windows are children of the root window. The program is ended before mapwatch returns.
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void die(const std::string &message)
+{
+    std::fprintf(stderr, "mapwatch: %s\n", message.c_str());
+    std::exit(1);
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    if (!reply)
+        die(std::string("cannot intern ") + name);
+    const xcb_atom_t a = reply->atom;
+    std::free(reply);
+    return a;
+}
+
+std::string property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type)
+{
+    auto *reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1024), nullptr);
+    if (!reply)
+        return {};
+    std::string value(static_cast<const char *>(xcb_get_property_value(reply)),
+                      xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+struct Watch {
+    xcb_connection_t *c;
+    xcb_atom_t netWmName, utf8, wmName;
+
+    std::string title(xcb_window_t w) const
+    {
+        std::string t = property(c, w, netWmName, utf8);
+        return t.empty() ? property(c, w, wmName, XCB_ATOM_STRING) : t;
+    }
+
+    // Waits for the next event until the deadline; nullptr when time is up.
+    xcb_generic_event_t *next(Clock::time_point deadline) const
+    {
+        for (;;) {
+            if (xcb_generic_event_t *e = xcb_poll_for_event(c))
+                return e;
+            if (xcb_connection_has_error(c))
+                die("lost the X connection");
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return nullptr;
+            pollfd fd = { xcb_get_file_descriptor(c), POLLIN, 0 };
+            poll(&fd, 1, static_cast<int>(left.count()));
+        }
+    }
+};
+
+long statusField(pid_t pid, const char *field)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
+    return -1;
+}
+
+// CPU time in nanoseconds and context switches, summed over all threads of the process.
+struct Usage {
+    long long cpuNs = 0;
+    long long switches = 0;
+};
+
+Usage usage(pid_t pid)
+{
+    Usage u;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = opendir(tasks.c_str());
+    if (!dir)
+        die("cannot read " + tasks);
+    while (dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = tasks + "/" + entry->d_name;
+        std::ifstream sched(task + "/schedstat");
+        long long ns = 0;
+        if (sched >> ns)
+            u.cpuNs += ns;
+        std::ifstream status(task + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0
+                || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                u.switches += std::strtoll(line.c_str() + line.find(':') + 1, nullptr, 10);
+    }
+    closedir(dir);
+    return u;
+}
+
+void end(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 300; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+void usageError()
+{
+    die("usage: mapwatch [--settle MS] [--idle MS [--idle-after TITLE]] TITLE -- PROGRAM [ARG...]");
+}
+}
+
+int main(int argc, char **argv)
+{
+    int settleMs = 500, idleMs = 0;
+    std::string idleAfter, title;
+    int i = 1;
+    for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--settle") == 0 && hasValue)
+            settleMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--idle") == 0 && hasValue)
+            idleMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--idle-after") == 0 && hasValue)
+            idleAfter = argv[++i];
+        else if (title.empty())
+            title = argv[i];
+        else
+            usageError();
+    }
+    if (title.empty() || i + 1 >= argc)
+        usageError();
+    char **program = argv + i + 1;
+
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        die("cannot open the display");
+    const Watch watch{ c, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), XCB_ATOM_WM_NAME };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));   // selection in place
+
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid < 0)
+        die(std::strerror(errno));
+    if (pid == 0) {
+        execvp(program[0], program);
+        std::fprintf(stderr, "mapwatch: cannot start %s: %s\n", program[0], std::strerror(errno));
+        _exit(127);
+    }
+
+    // Both windows are waited for: the one measured, and the one whose closing starts the idle time.
+    const auto deadline = start + std::chrono::seconds(20);
+    Clock::time_point mapped{};
+    xcb_window_t idleWindow = XCB_NONE;
+    bool idleWindowClosed = idleAfter.empty();
+    while (mapped == Clock::time_point{} || !idleWindowClosed) {
+        xcb_generic_event_t *e = watch.next(mapped == Clock::time_point{} ? deadline : start + std::chrono::seconds(30));
+        if (!e) {
+            end(pid);
+            die(mapped == Clock::time_point{} ? "no window \"" + title + "\" was mapped"
+                                              : "the window \"" + idleAfter + "\" did not close");
+        }
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_MAP_NOTIFY) {
+            const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t *>(e)->window;
+            const std::string t = watch.title(w);
+            if (t == title && mapped == Clock::time_point{}) {
+                mapped = Clock::now();
+                const Usage untilMapped = usage(pid);
+                // Peak memory once the first frame has settled.
+                std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+                std::printf("map_ms %.1f\n", std::chrono::duration<double, std::milli>(mapped - start).count());
+                std::printf("map_cpu_ms %.1f\n", untilMapped.cpuNs / 1e6);
+                std::printf("peak_rss_kb %ld\n", statusField(pid, "VmHWM:"));
+                std::fflush(stdout);
+            }
+            if (!idleAfter.empty() && t == idleAfter)
+                idleWindow = w;
+        } else if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+            const xcb_window_t w = type == XCB_UNMAP_NOTIFY
+                ? reinterpret_cast<xcb_unmap_notify_event_t *>(e)->window
+                : reinterpret_cast<xcb_destroy_notify_event_t *>(e)->window;
+            if (idleWindow != XCB_NONE && w == idleWindow)
+                idleWindowClosed = true;
+        }
+        std::free(e);
+    }
+
+    if (idleMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));   // the close itself
+        const Usage before = usage(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(idleMs));
+        const Usage after = usage(pid);
+        std::printf("idle_cpu_ms %.2f\n", (after.cpuNs - before.cpuNs) / 1e6);
+        std::printf("idle_wakeups %lld\n", after.switches - before.switches);
+    }
+    end(pid);
+    xcb_disconnect(c);
+    return 0;
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Checks the desktop integration: the desktop entry and the metainfo validate, and an install
+# into a fresh prefix holds the program, its entry, its icon and its metainfo, and nothing else.
+#
+#   packaging/check-install.sh CMAKE BUILD-DIR
+set -euo pipefail
+
+cmake=${1:?usage: check-install.sh CMAKE BUILD-DIR}
+build=${2:?usage: check-install.sh CMAKE BUILD-DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in desktop-file-validate appstreamcli file readelf; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Hints and warnings count too: a clean entry prints nothing.
+out=$(desktop-file-validate "$here/hintro.desktop" 2>&1) && [[ -z $out ]] ||
+    fail "desktop-file-validate: $out"
+out=$(appstreamcli validate --no-net --strict "$here/org.quindral.hintro.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $out"
+
+"$cmake" --install "$build" --prefix "$tmp/usr" >"$tmp/install.log" 2>&1 ||
+    { cat "$tmp/install.log"; fail "cmake --install failed"; exit 1; }
+prefix=$tmp/usr
+expected="bin/hintro
+share/applications/hintro.desktop
+share/icons/hicolor/32x32/apps/hintro.png
+share/metainfo/org.quindral.hintro.metainfo.xml"
+actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+[[ $actual == "$expected" ]] || fail "the install tree holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
+
+[[ -x $prefix/bin/hintro ]] || fail "bin/hintro is not executable"
+# An installed binary must not look for libraries in the build tree.
+runpath=$(readelf -d "$prefix/bin/hintro" 2>/dev/null | grep -E 'RPATH|RUNPATH' || true)
+[[ -z $runpath ]] || fail "bin/hintro keeps a library path: $runpath"
+kind=$(file -b "$prefix/share/icons/hicolor/32x32/apps/hintro.png" 2>/dev/null || true)
+[[ $kind == "PNG image data, 32 x 32, 8-bit/color RGBA"* ]] ||
+    fail "the icon is '$kind', expected a 32 x 32 PNG with transparency"
+
+# The entry starts the installed program, finds the installed icon, and names the window class
+# the program's windows carry, so a desktop groups them under it.
+entry=$prefix/share/applications/hintro.desktop
+key() { sed -n "s/^$1=//p" "$entry"; }
+[[ $(key Exec) == hintro && -x $prefix/bin/$(key Exec) ]] || fail "Exec=$(key Exec) is not the installed program"
+[[ -f $prefix/share/icons/hicolor/32x32/apps/$(key Icon).png ]] || fail "Icon=$(key Icon) is not installed"
+[[ $(key StartupWMClass) == hintro ]] || fail "StartupWMClass=$(key StartupWMClass), expected hintro"
+# The metainfo's launchable names the installed entry, and its binary the installed program.
+out=$(appstreamcli validate-tree --no-net --strict "$prefix" 2>&1) || fail "appstreamcli validate-tree: $out"
+
+if (( failures )); then exit 1; fi
+echo "install tree: all checks passed"
