@@ -112,7 +112,7 @@ struct View {
     QString dropDown;               // Combo1's box
     QString during;                 // the window the action brought up, while it was open
     QStringList windows;            // the program's windows once the action is over
-    QStringList started;            // command lines handed to program start, with their style
+    QStringList started;            // command lines the action handed to program start, with their style
 
     QString differenceFrom(const View &seen) const
     {
@@ -150,7 +150,11 @@ public:
         m_view.windows = { QStringLiteral("Mainform") };
     }
     const View &view() const { return m_view; }
-    void beginAction() { m_view.during.clear(); }
+    void beginAction()
+    {
+        m_view.during.clear();
+        m_view.started.clear();
+    }
 
     void pickInDropDown(int entry)
     {
@@ -436,7 +440,7 @@ private:
         return QStringLiteral("%1 %2").arg(image ? "click" : "choose", image ? imageName : itemName);
     }
 
-    QString compare() const
+    QString compare()
     {
         View seen;
         if (Form::loaded<Mainform>() != m_form)
@@ -450,8 +454,9 @@ private:
         seen.windows = visibleWindows();
         const QStringList lines = m_started.commandLines();
         const QList<int> styles = m_started.windowStyles();
-        for (qsizetype i = 0; i < lines.size(); ++i)
+        for (qsizetype i = m_startsBefore; i < lines.size(); ++i)
             seen.started << QStringLiteral("%1 (style %2)").arg(lines[i]).arg(styles.value(i));
+        m_startsBefore = lines.size();
         return m_model.view().differenceFrom(seen);
     }
 
@@ -460,6 +465,7 @@ private:
     Mainform *m_form = nullptr;
     QListWidget *m_list = nullptr;
     QString m_seenDuring;
+    qsizetype m_startsBefore = 0;           // starts that earlier actions made
 };
 
 // The shortest sequence it can find within the time left that still shows a difference,
@@ -533,7 +539,7 @@ void tst_Model::randomWalk()
 
     qWarning("seed %u: window and model differ after action %d of the walk:\n%s",
              seed, walked.failedAt, qPrintable(walked.difference));
-    QList<Action> shortest = shrink(actions.mid(0, walked.failedAt), clock, 45000);
+    QList<Action> shortest = shrink(actions.mid(0, walked.failedAt), clock, 40000);
     QList<Action> replayed = shortest;
     const Walk::Result replay = Walk::run(replayed);
     qWarning("shortest sequence found that shows it (%lld actions):\n  %s\nafter its last action:\n%s",
