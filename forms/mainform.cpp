@@ -190,8 +190,8 @@ Mainform::Mainform()
         if (choice.system)
             connect(item, &MenuItem::click, this, [this, choice] { showSystem(choice.system, choice.titles); });
     }
-    MenuItem *mnuAbout = addMenuCommand(menuBar(), "mnuAbout", QStringLiteral("&About..."));
-    MenuItem *mnuExit  = addMenuCommand(menuBar(), "mnuExit",  QStringLiteral("E&xit..."));
+    mnuAbout = addMenuCommand(menuBar(), "mnuAbout", QStringLiteral("&About..."));
+    mnuExit  = addMenuCommand(menuBar(), "mnuExit",  QStringLiteral("E&xit..."));
 
     connect(Combo1,    &DropDown::click,      this, &Mainform::pickSystemInDropDown);
     connect(Command1,  &Button::click,        this, &Mainform::openSelectedTitle);

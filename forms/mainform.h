@@ -16,11 +16,6 @@ protected:
 private:
     // One handler per user action.
     void pickSystemInDropDown();
-    void showGenesis();
-    void showSegaCd();
-    void showSega32x();
-    void showDos();
-    void showWindows();
     void openSelectedTitle();
     void openVocabulary();
     void showAbout();
@@ -36,6 +31,6 @@ private:
     Label *lblSystem;
     ListBox *ListGames;
     Button *Command1;
-    MenuItem *mnuSelectGen, *mnuSelectCD, *mnuSelect32X, *mnuSelectSaturn, *mnuSelectDos,
-             *mnuSelectWin, *mnuAbout, *mnuExit;
+    MenuItem *mnuAbout;
+    MenuItem *mnuExit;                  // the system items are made and wired from their table
 };

@@ -71,11 +71,9 @@ void Form::applyPlacement()
 {
     const int width = twipsToPixels(m_place.width);
     const int height = twipsToPixels(m_place.height);
-    const int bar = menuWidget() ? menuWidget()->heightForWidth(width) : 0;
-    const int barHeight = bar > 0 ? bar : (menuWidget() ? menuWidget()->sizeHint().height() : 0);
-    setFixedSize(width, height + barHeight);
-    setGeometry(twipsToPixels(m_place.left), twipsToPixels(m_place.top) - barHeight,
-                width, height + barHeight);
+    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    setFixedSize(width, height + bar);
+    setGeometry(twipsToPixels(m_place.left), twipsToPixels(m_place.top) - bar, width, height + bar);
     m_placed = true;
 }
 
