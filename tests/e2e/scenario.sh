@@ -101,7 +101,8 @@ main=$(window_of "$main_name")
 about=$(window_of "$about_name")
 [[ -n $main ]] || fail "the main window is not shown while the About window is"
 # The window manager lists its windows in the order they were first mapped.
-mapped=$(xprop -root -notype _NET_CLIENT_LIST | sed 's/.*# //; s/,/ /g')
+mapped=$(xprop -root -notype _NET_CLIENT_LIST) || fail "the window manager lists no windows"
+mapped=$(sed 's/.*# //; s/,/ /g' <<<"$mapped")
 order=()
 for id in $mapped; do
     (( id == main )) && order+=(main)
