@@ -156,20 +156,23 @@ void tst_About::okClosesAtOnce_data()
     QTest::newRow("mouse") << u"mouse"_s;
     QTest::newRow("Return") << u"Return"_s;
     QTest::newRow("space") << u"space"_s;
+    QTest::newRow("close request from the frame") << u"close"_s;
 }
 
 void tst_About::okClosesAtOnce()
 {
     QFETCH(QString, how);
-    About *about = startUp();
+    QPointer<About> about = startUp();
     QPointer<QTimer> timer = child<QTimer>(*about, "Timer1");
     auto *ok = child<QPushButton>(*about, "Command1");
     if (how == u"mouse"_s)
         QTest::mouseClick(ok, Qt::LeftButton);
+    else if (how == u"close"_s)
+        QVERIFY(about->close());
     else
         QTest::keyClick(ok, how == u"Return"_s ? Qt::Key_Return : Qt::Key_Space);
     QVERIFY(!Form::loaded<About>());
-    QVERIFY(!about->isVisible());
+    QVERIFY(!about || !about->isVisible());
     QVERIFY(!timer || !timer->isActive());             // no tick follows
     QVERIFY(Form::loaded<Mainform>()->isVisible());
 }
