@@ -33,12 +33,12 @@ void nameControl(QObject *control, const char *name)
 }
 }
 
-void setControlFont(QWidget *control, const FontSpec &spec)
+void setControlFont(QWidget *control, const FontSpec &wanted)
 {
     substituteMissingFonts();
-    QFont font(QLatin1String(spec.family));
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
+    QFont font(QLatin1String(wanted.family));
+    font.setPointSizeF(wanted.points);
+    font.setBold(wanted.bold);
     control->setFont(font);
 }
 
