@@ -108,14 +108,6 @@ QString ListBox::selectedText() const
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-QStringList ListBox::entries() const
-{
-    QStringList texts;
-    for (int row = 0; row < count(); ++row)
-        texts.append(item(row)->text());
-    return texts;
-}
-
 void ListBox::mousePressEvent(QMouseEvent *event)
 {
     // A click on the empty area below the entries keeps the selection as it was.

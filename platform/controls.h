@@ -34,7 +34,6 @@ public:
     void clear();
     void addEntry(const QString &text);   // takes its sorted place at once, stored as given
     QString selectedText() const;         // "" when none is selected
-    QStringList entries() const;
 signals:
     void click();
     void doubleClick();                   // on an entry or on the empty area
@@ -62,7 +61,6 @@ class Label : public QLabel
 public:
     Label(QWidget *parent, const char *name, const QString &caption, Align align = Align::Left);
     void setCaption(const QString &caption) { setText(caption); }
-    QString caption() const { return text(); }
 };
 
 class Button : public QPushButton

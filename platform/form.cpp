@@ -46,6 +46,13 @@ QList<Form *> Form::loadedForms()
     return loadedList();
 }
 
+void Form::unloadAll()
+{
+    const QList<Form *> forms = loadedList();    // each unload takes itself off the list
+    for (Form *form : forms)
+        form->unload();
+}
+
 void Form::place(std::span<const Placement> layout)
 {
     QList<const Placement *> tabOrder;
@@ -110,7 +117,6 @@ void Form::unload()
     if (m_modalLoop)
         m_modalLoop->quit();
     loadedList().removeOne(this);
-    emit unloaded();
     deleteLater();
     if (loadedList().isEmpty())
         lastFormUnloaded();

@@ -42,9 +42,8 @@ public:
 
     // Every form that is loaded now, in load order.
     static QList<Form *> loadedForms();
-
-signals:
-    void unloaded();
+    // Unloads every loaded form, as a close request on each would; the program ends with the last.
+    static void unloadAll();
 
 protected:
     Form(const char *name, const QString &caption, const WindowPlacement &place, Border border);

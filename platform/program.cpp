@@ -129,8 +129,7 @@ void Program::closeEveryForm()
     char numbers[16];
     while (::read(g_signalPipe[0], numbers, sizeof numbers) > 0) {
     }
-    for (Form *form : Form::loadedForms())
-        form->unload();
+    Form::unloadAll();
 }
 
 void Program::setIcon(const QString &picture)

@@ -73,8 +73,7 @@ int messageBox(const QString &prompt, int buttons, const QString &title)
 void endProgram()
 {
     g_ended = true;
-    for (Form *form : Form::loadedForms())
-        form->unload();
+    Form::unloadAll();
     // A message box open meanwhile closes too; its call returns 0.
     for (QWidget *window : QApplication::topLevelWidgets())
         window->hide();

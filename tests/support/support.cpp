@@ -43,8 +43,7 @@ void ignorePlatformLimits()
 
 void unloadAllForms()
 {
-    for (Form *form : Form::loadedForms())
-        form->unload();
+    Form::unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
