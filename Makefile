@@ -3,7 +3,7 @@ BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-sanitize bench package clean
+.PHONY: all deps build run test test-sanitize bench package package-check install uninstall clean
 
 all: build
 
@@ -30,6 +30,20 @@ bench: build
 # make package: a .deb of the install tree, its dependencies read off the binary by dpkg-shlibdeps.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# make package-check: the .deb passes lintian with no error and no warning, and its manual page renders.
+package-check: package
+	packaging/check-package.sh $(BUILD)
+
+# make install: what cmake --install installs, under PREFIX inside DESTDIR (for staged installs).
+PREFIX ?= /usr/local
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# make uninstall: removes from PREFIX inside DESTDIR each file that make install puts there.
+uninstall: build
+	packaging/uninstall.sh $(BUILD) "$(DESTDIR)$(PREFIX)"
 
 # make test-sanitize: every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # a report of either, or a leak at exit, fails the test it shows in.

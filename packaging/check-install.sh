@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the desktop integration: the desktop entry and the metainfo validate, and an install
-# into a fresh prefix holds the program, its entry, its icon and its metainfo, and nothing else.
+# into a fresh prefix holds the program, its entry, its icon, its metainfo, its manual page and
+# its licence and changelog, and nothing else; make install and make uninstall put the same tree
+# into a prefix and take it out again.
 #
 #   packaging/check-install.sh CMAKE BUILD-DIR
 set -euo pipefail
@@ -27,7 +29,10 @@ out=$(appstreamcli validate --no-net --strict "$here/org.quindral.hintro.metainf
 prefix=$tmp/usr
 expected="bin/hintro
 share/applications/hintro.desktop
+share/doc/hintro/changelog.gz
+share/doc/hintro/copyright
 share/icons/hicolor/32x32/apps/hintro.png
+share/man/man1/hintro.1.gz
 share/metainfo/org.quindral.hintro.metainfo.xml"
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [[ $actual == "$expected" ]] || fail "the install tree holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
@@ -49,6 +54,30 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 [[ $(key StartupWMClass) == hintro ]] || fail "StartupWMClass=$(key StartupWMClass), expected hintro"
 # The metainfo's launchable names the installed entry, and its binary the installed program.
 out=$(appstreamcli validate-tree --no-net --strict "$prefix" 2>&1) || fail "appstreamcli validate-tree: $out"
+
+# make install puts that same tree under PREFIX (/usr/local unless told) inside DESTDIR, and
+# make uninstall takes it away again, leaving another program's file in the same folders.
+# The build is done, so make is told not to redo it.
+run_make() {
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C "$here/.." -o build \
+        BUILD="$build" "$@" >"$tmp/make.log" 2>&1 || { cat "$tmp/make.log"; fail "make $* failed"; }
+}
+for into in "" /opt/games; do
+    where=${into:-/usr/local}
+    dest=$tmp/dest${where//\//_}
+    mkdir -p "$dest$where/share/man/man1"
+    echo other >"$dest$where/share/man/man1/other.1.gz"
+    run_make install DESTDIR="$dest" ${into:+PREFIX="$into"}
+    staged=$(cd "$dest$where" && find . -type f -o -type l | sed 's|^\./||' |
+        { grep -vx share/man/man1/other.1.gz || true; } | LC_ALL=C sort)
+    [[ $staged == "$expected" ]] ||
+        fail "make install into $where holds:"$'\n'"$staged"$'\n'"expected:"$'\n'"$expected"
+    run_make uninstall DESTDIR="$dest" ${into:+PREFIX="$into"}
+    left=$(cd "$dest" && find . -type f -o -type l | sed 's|^\./||')
+    [[ $left == "${where#/}/share/man/man1/other.1.gz" ]] ||
+        fail "after make uninstall from $where there are left:"$'\n'"$left"
+    [[ ! -e $dest$where/share/doc/hintro ]] || fail "make uninstall leaves $where/share/doc/hintro"
+done
 
 if (( failures )); then exit 1; fi
 echo "install tree: all checks passed"
