@@ -60,6 +60,7 @@ wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window 
 # What the screen reader's side finds; the tool prints why when a check fails.
 tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
 check() { local out; out=$(tree "$@" 2>&1) || fail "over AT-SPI ($*): $out"; }
+focused_has() { local now; now=$(tree focused) && grep -qxF "$1" <<<"$now"; }
 started() { cat "$tmp/started" 2>/dev/null; }
 started_is() { [[ $(started) == "$1" ]]; }
 # Sends keys to the active window, one at a time, with time for each to take effect.
@@ -186,7 +187,13 @@ wait_until 5 started_is "1 $drive_c/hintro/7Guest.txt" ||
 : >"$tmp/started"
 # The vocabulary: Shift+Tab back to the strip, which starts on the door; Right, Space.
 wait_until 3 active_is "$main" || fail "the main window is not active after the viewer started"
-keys shift+Tab Right space
+# The screen reader finds the framed picture focused inside the focused tool bar.
+keys shift+Tab
+wait_until 3 focused_has "push button Exit" || fail "on the strip, the focus is on: $(tree focused)"
+keys Right
+wait_until 3 focused_has "push button Vocabulary" || fail "after Right, the focus is on: $(tree focused)"
+focused_has "tool bar Toolbar" || fail "after Right, the focus is on: $(tree focused)"
+keys space
 wait_until 5 started_is "$vocab" || fail "Tab to the strip, Right, Space started '$(started)'"
 # About: Right to the question mark, Return; it is modal, Return on OK closes it.
 wait_until 3 active_is "$main" || fail "the main window is not active after the viewer started"

@@ -6,6 +6,7 @@
 #   accessible_tree.py about modal|modeless  checks the About window
 #   accessible_tree.py press NAME            the press action of the main window's button NAME
 #   accessible_tree.py titles                "SELECTED-COUNT LABEL" of the title list
+#   accessible_tree.py focused               the names of what has the focus, one a line
 #
 # Needs Debian's python3-pyatspi, so it runs under /usr/bin/python3. Each command waits at
 # most a few seconds for what it looks for; a failed check prints why and exits with 1.
@@ -116,6 +117,15 @@ def titles():
     print(len(selected), *labels_of(node))
 
 
+def focused():
+    app = program()
+    if app is None:
+        raise Failed("hintro is not on the accessibility bus")
+    for node in walk(app):
+        if node.getState().contains(pyatspi.STATE_FOCUSED) and node.getRoleName() != "list item":
+            print(f"{node.getRoleName()} {node.name}")
+
+
 def dump():
     app = program()
     if app is None:
@@ -150,8 +160,10 @@ def main(argv):
             press(argv[2])
         elif command == "titles":
             titles()
+        elif command == "focused":
+            focused()
         else:
-            print("usage: accessible_tree.py dump|main|about modal|about modeless|press NAME|titles",
+            print("usage: accessible_tree.py dump|main|about modal|about modeless|press NAME|titles|focused",
                   file=sys.stderr)
             return 2
     except Failed as failure:
