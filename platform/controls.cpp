@@ -204,10 +204,10 @@ Button::Button(QWidget *parent, const char *name, const QString &caption)
 
 Image::Image(QWidget *parent, const char *name, const QString &picture) : QLabel(parent)
 {
+    installAccessibility();                      // before the name, which tools may read at once
     nameControl(this, name);
     setAccessibleName(QLatin1String(name));
     setFocusPolicy(Qt::NoFocus);
-    installAccessibility();
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setPixmap(QPixmap(picture));
 }
@@ -255,11 +255,11 @@ void Image::paintEvent(QPaintEvent *event)
 
 PictureBox::PictureBox(QWidget *parent, const char *name) : QFrame(parent)
 {
+    installAccessibility();
     nameControl(this, name);
     setAccessibleName(QLatin1String(name));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::TabFocus);                // a click on the strip itself does nothing
-    installAccessibility();
 }
 
 QList<Image *> PictureBox::images() const
