@@ -56,6 +56,8 @@ hidden() { [[ -z $(window_of "$1") ]]; }
 running() { kill -0 "$app" 2>/dev/null; }
 stopped() { ! running; }
 active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+# The program's mapped windows: its managed windows plus an open drop-down.
+shown_count_is() { (( $(xdotool search --onlyvisible --class '^hintro$' 2>/dev/null | wc -l) == $1 )); }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 # What the screen reader's side finds; the tool prints why when a check fails.
 tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
@@ -176,12 +178,19 @@ running || fail "answering No ended the program"
 # --- Keys alone, from the title list, where the focus is after start-up.
 wait_until 3 active_is "$main" || fail "the main window is not active before the keys"
 # A system: Shift+Tab to the drop-down, open it, its last entry.
-keys shift+Tab alt+Down End Return
+keys shift+Tab
+wait_until 3 focused_has "combo box Game system" || fail "Shift+Tab from the list went to: $(tree focused)"
+keys alt+Down
+wait_until 3 shown_count_is 2 || fail "Alt+Down did not open the drop-down"
+keys End Return
+wait_until 3 shown_count_is 1 || fail "Return did not close the drop-down"
 [[ $(tree titles) == "0 DOS" ]] || fail "the keys did not pick DOS: $(tree titles)"
 # A title: Tab to the list, Space selects the first title, Tab past the strip to OK, Space.
 keys Tab space
 [[ $(tree titles) == "1 DOS" ]] || fail "Space in the list selected: $(tree titles)"
-keys Tab Tab space
+keys Tab Tab
+wait_until 3 focused_has "push button OK" || fail "Tab, Tab from the list went to: $(tree focused)"
+keys space
 wait_until 5 started_is "1 $drive_c/hintro/7Guest.txt" ||
     fail "opening the first DOS title with the keys started '$(started)'"
 : >"$tmp/started"
