@@ -1,6 +1,7 @@
 // The About window: the icon, the credit line and the date above OK; it closes itself after three seconds.
 #include "about.h"
 
+#include "accessible.h"
 #include "mainform.h"
 
 namespace {
@@ -15,6 +16,11 @@ constexpr Placement kLayout[] = {
     { "Label3",   nullptr,    840,  480,  4215,   255,   -1 },
     { "Label2",   nullptr,   1080,  960,  3615,   255,   -1 },
     { "Command1", nullptr,   2280, 1320,  1215,   495,    0 },
+};
+// What a screen reader reads for the picture; the labels and OK read their own text.
+constexpr AccessibleText kAccessible[] = {
+    //  control   name            description
+    { "Image1",   "Hintro! v1.1", nullptr },
 };
 constexpr LineEnds kLine1 = { 840, 840, 5040, 840 };   // a rule under the credit line
 
@@ -33,6 +39,7 @@ About::About()
     Command1 = new Button(client(), "Command1", QStringLiteral("OK"));
     Timer1   = new Timer(this, "Timer1", kShownMs);
     place(kLayout);
+    describeControls(this, kAccessible);
 
     connect(Command1, &Button::click, this, &About::closeAbout);
     connect(Timer1,   &Timer::tick,   this, &About::closeAbout);

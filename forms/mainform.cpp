@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "about.h"
+#include "accessible.h"
 #include "services.h"
 
 namespace {
@@ -22,6 +23,17 @@ constexpr Placement kLayout[] = {
     { "lblSystem",  nullptr,        360,  600,  2655,   495,    3 },
     { "ListGames",  nullptr,        240, 1200,  2895,  3150,    0 },
     { "Command1",   nullptr,        240, 4440,  2895,   375,    2 },
+};
+
+// What a screen reader reads for each control; the others read their own text.
+constexpr AccessibleText kAccessible[] = {
+    //  control      name            description
+    { "Picture1",   "Toolbar",      nullptr                        },
+    { "Exit",       "Exit",         "Ask whether to exit"          },
+    { "Image3",     "Vocabulary",   "Open the vocabulary document" },
+    { "Image2",     "About",        "Show the About window"        },
+    { "Combo1",     "Game system",  nullptr                        },
+    { "ListGames",  "Titles",       nullptr                        },
 };
 
 // Only the window surface has this font, and nothing is drawn on it.
@@ -183,6 +195,8 @@ Mainform::Mainform()
     setControlFont(ListGames, kListFont);
     setDefaultFont(Command1);
     place(kLayout);
+    describeControls(this, kAccessible);
+    labelControl(lblSystem, ListGames);             // the system shown is read with the titles
 
     QMenu *mnuSelect = addMenu(menuBar(), "mnuSelect", QStringLiteral("&Select"));
     for (const SystemChoice &choice : kSelectMenu) {

@@ -1,6 +1,7 @@
 // The standard controls: where the run-time's behaviour differs from Qt's default, it is taken over here.
 #include "controls.h"
 
+#include "accessible.h"
 #include "services.h"
 #include "twips.h"
 
@@ -110,6 +111,10 @@ QString ListBox::selectedText() const
 
 void ListBox::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     // A click on the empty area below the entries keeps the selection as it was.
     if (!indexAt(event->position().toPoint()).isValid()) {
         setFocus(Qt::MouseFocusReason);
@@ -119,8 +124,32 @@ void ListBox::mousePressEvent(QMouseEvent *event)
     QListWidget::mousePressEvent(event);
 }
 
+void ListBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The view would select on the release of a press it never saw.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseReleaseEvent(event);
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent *event)
+{
+    // Dragging with only the right or middle button held moves no selection.
+    if (event->buttons() != Qt::NoButton && !(event->buttons() & Qt::LeftButton)) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseMoveEvent(event);
+}
+
 void ListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     QListWidget::mouseDoubleClickEvent(event);
     emit doubleClick();
 }
@@ -175,11 +204,17 @@ Button::Button(QWidget *parent, const char *name, const QString &caption)
 
 Image::Image(QWidget *parent, const char *name, const QString &picture) : QLabel(parent)
 {
+    installAccessibility();                      // before the name, which tools may read at once
     nameControl(this, name);
     setAccessibleName(QLatin1String(name));
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setPixmap(QPixmap(picture));
+}
+
+bool Image::inToolbar() const
+{
+    return qobject_cast<PictureBox *>(parentWidget()) != nullptr;
 }
 
 void Image::mousePressEvent(QMouseEvent *event)
@@ -198,12 +233,104 @@ void Image::mouseReleaseEvent(QMouseEvent *event)
         emit this->click();
 }
 
+// Qt's default would take the second press of a double-click for a press, and make it a second click.
+void Image::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_pressed = false;
+    event->accept();
+}
+
+void Image::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    auto *box = qobject_cast<PictureBox *>(parentWidget());
+    if (!box || !box->hasFocus() || box->currentImage() != this)
+        return;
+    // Two pixels in the selection colour, on the picture's own edge: the style's focus rectangle
+    // is too faint to find on a 32-pixel picture.
+    QPainter painter(this);
+    painter.setPen(QPen(palette().highlight().color(), 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
 PictureBox::PictureBox(QWidget *parent, const char *name) : QFrame(parent)
 {
+    installAccessibility();
     nameControl(this, name);
     setAccessibleName(QLatin1String(name));
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);                // a click on the strip itself does nothing
+}
+
+QList<Image *> PictureBox::images() const
+{
+    QList<Image *> found = findChildren<Image *>(Qt::FindDirectChildrenOnly);
+    std::ranges::stable_sort(found, {}, [](const Image *image) { return image->x(); });
+    return found;
+}
+
+Image *PictureBox::currentImage() const
+{
+    const QList<Image *> all = images();
+    return all.isEmpty() ? nullptr : all.at(std::clamp(m_current, 0, int(all.size()) - 1));
+}
+
+void PictureBox::setCurrent(int index)
+{
+    const QList<Image *> all = images();
+    if (all.isEmpty())
+        return;
+    Image *was = currentImage();
+    m_current = std::clamp(index, 0, int(all.size()) - 1);
+    if (was == currentImage())
+        return;
+    was->update();
+    currentImage()->update();
+    announceCurrent();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:  setCurrent(m_current - 1); break;
+    case Qt::Key_Right: setCurrent(m_current + 1); break;
+    case Qt::Key_Home:  setCurrent(0); break;
+    case Qt::Key_End:   setCurrent(int(images().size()) - 1); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A held key presses once, as on a button. The handler may end the program or open
+        // a modal window; this box outlives both, since unloading deletes it later.
+        if (Image *image = currentImage(); image && !event->isAutoRepeat())
+            image->press();
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void PictureBox::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    if (Image *image = currentImage()) {
+        image->update();
+        announceCurrent();
+    }
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    if (Image *image = currentImage())
+        image->update();
+}
+
+void PictureBox::announceCurrent()
+{
+    if (hasFocus())
+        announceFocus(currentImage());
 }
 
 // ---- line ----

@@ -38,7 +38,10 @@ signals:
     void click();
     void doubleClick();                   // on an entry or on the empty area
 protected:
+    // Only the left button selects and double-clicks; the right and middle ones do nothing.
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
@@ -72,25 +75,45 @@ signals:
     void click();                         // mouse, or Return or space while it has the focus
 };
 
+// An image in a picture box is one of its toolbar's buttons; anywhere else it is a plain picture.
+// It never takes the focus.
 class Image : public QLabel
 {
     Q_OBJECT
 public:
     Image(QWidget *parent, const char *name, const QString &picture);
+    void press() { emit click(); }        // a press from the keyboard or an assistive tool is a click
+    bool inToolbar() const;
 signals:
-    void click();
+    void click();                         // the left button; the second press of a double-click is none
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 private:
     bool m_pressed = false;
 };
 
+// A plain container, and a keyboard toolbar over the images in it: one tab stop, reached by Tab
+// alone (a click on it does nothing). While it has the focus, one of its images is the current
+// one, framed: Left, Right, Home and End move, Space or Return presses it. The focus comes back
+// to the image it was last on.
 class PictureBox : public QFrame
 {
     Q_OBJECT
 public:
     PictureBox(QWidget *parent, const char *name);
+    QList<Image *> images() const;        // left to right
+    Image *currentImage() const;          // nullptr when it holds no image
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+private:
+    void setCurrent(int index);
+    void announceCurrent();
+    int m_current = 0;
 };
 
 // A straight line between two points of its container, in twips.

@@ -35,6 +35,10 @@ public:
     void unload();
     bool isLoaded() const { return m_loaded; }
     bool isShownModal() const { return m_modalLoop != nullptr; }
+    Border border() const               // only the single border has a minimise button
+    {
+        return windowFlags() & Qt::WindowMinimizeButtonHint ? Border::FixedSingle : Border::FixedDialog;
+    }
 
     // Loads the form of type F if it is not loaded, then shows it.
     template <class F> static void show(ShowStyle style);

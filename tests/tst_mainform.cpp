@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -92,7 +93,12 @@ private slots:
     void controlLayout();
     void fonts_data();
     void fonts();
+    void focusAndTabOrder_data();
     void focusAndTabOrder();
+    void imageDoubleClickIsOneClick_data();
+    void imageDoubleClickIsOneClick();
+    void listTakesOnlyTheLeftButton_data();
+    void listTakesOnlyTheLeftButton();
     void pictures();
 };
 
@@ -386,27 +392,110 @@ void tst_Mainform::fonts()
         QCOMPARE(used, u"Liberation Sans"_s);
 }
 
+void tst_Mainform::focusAndTabOrder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("Tab") << int(Qt::Key_Tab)
+                         << QStringList{ u"Picture1"_s, u"Command1"_s, u"Combo1"_s, u"ListGames"_s };
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab)
+                               << QStringList{ u"Combo1"_s, u"Command1"_s, u"Picture1"_s, u"ListGames"_s };
+}
+
 void tst_Mainform::focusAndTabOrder()
 {
+    QFETCH(int, key);
+    QFETCH(QStringList, order);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
     QTRY_COMPARE(QApplication::focusWidget(), list());
-    QStringList order;
-    for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        order << QApplication::focusWidget()->objectName();
+    QStringList visited;
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        visited << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, (QStringList{ u"Command1"_s, u"Combo1"_s, u"ListGames"_s }));
+    QCOMPARE(visited, order);
+}
+
+void tst_Mainform::imageDoubleClickIsOneClick_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("Image3: one viewer") << u"Image3"_s
+                                        << QStringList{ uR"(notepad.exe c:\hintro\vocab.txt)"_s } << QStringList{};
+    QTest::newRow("Image2: About once") << u"Image2"_s << QStringList{} << QStringList{ u"About, modal"_s };
+    QTest::newRow("Exit: one question") << u"Exit"_s << QStringList{} << QStringList{ u"exit question"_s };
+}
+
+void tst_Mainform::imageDoubleClickIsOneClick()
+{
+    QFETCH(QString, image);
+    QFETCH(QStringList, started);
+    QFETCH(QStringList, seen);
+    auto *picture = child<QLabel>(*form, qPrintable(image));
+    StartRecorder recorder;
+    ModalWatcher watcher;
+    // A double-click as the window system sends it: press, release, then the second press
+    // that Qt turns into a double-click, and its release.
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QTest::mouseDClick(picture, Qt::LeftButton);
+    QTest::mouseRelease(picture, Qt::LeftButton);
+    QTRY_COMPARE(watcher.seen, seen);
+    QTest::qWait(50);                               // and nothing more follows
+    QCOMPARE(watcher.seen, seen);
+    QCOMPARE(recorder.commandLines(), started);
+    QVERIFY(!programEnded());
+}
+
+void tst_Mainform::listTakesOnlyTheLeftButton_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("selected");            // by a left click before
+    QTest::newRow("right click, none selected") << int(Qt::RightButton) << false << u""_s;
+    QTest::newRow("right click, another selected") << int(Qt::RightButton) << false << u"Golden Axe"_s;
+    QTest::newRow("right double-click") << int(Qt::RightButton) << true << u"Golden Axe"_s;
+    QTest::newRow("right double-click, none selected") << int(Qt::RightButton) << true << u""_s;
+    QTest::newRow("middle click") << int(Qt::MiddleButton) << false << u""_s;
+    QTest::newRow("middle double-click") << int(Qt::MiddleButton) << true << u"Golden Axe"_s;
+}
+
+void tst_Mainform::listTakesOnlyTheLeftButton()
+{
+    QFETCH(int, button);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, selected);
+    if (!selected.isEmpty())
+        clickEntry(list(), selected);
+    StartRecorder recorder;
+    const QListWidgetItem *target = list()->findItems(u"Jurassic Park"_s, Qt::MatchExactly).first();
+    const QPoint at = list()->visualItemRect(target).center();
+    const auto b = Qt::MouseButton(button);
+    QTest::mouseClick(list()->viewport(), b, {}, at);
+    if (doubleClick)
+        QTest::mouseDClick(list()->viewport(), b, {}, at);
+    // Dragged with the button held, over the next entry: still nothing.
+    QTest::mousePress(list()->viewport(), b, {}, at);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(at + QPoint(0, 16)), list()->viewport()->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, b, {});
+    QApplication::sendEvent(list()->viewport(), &drag);
+    QTest::mouseRelease(list()->viewport(), b, {}, at + QPoint(0, 16));
+    QCOMPARE(selectedTextOf(list()), selected);
+    QCOMPARE(recorder.commandLines(), QStringList{});
 }
 
 void tst_Mainform::pictures()
 {
     QVERIFY(!form->windowIcon().isNull());
-    for (const char *name : { "Exit", "Image3", "Image2" }) {
+    const struct { const char *name, *readAs; } images[] = {
+        { "Exit", "Exit" }, { "Image3", "Vocabulary" }, { "Image2", "About" },
+    };
+    for (const auto &[name, readAs] : images) {
         auto *image = child<QLabel>(*form, name);
         QCOMPARE(image->pixmap().size(), QSize(32, 32));
         QVERIFY2(image->pixmap().hasAlphaChannel(), name);
-        QCOMPARE(image->accessibleName(), QLatin1String(name));
+        QCOMPARE(image->accessibleName(), QLatin1String(readAs));     // what a screen reader says
     }
 }
 

@@ -1,6 +1,8 @@
 // Test helpers that act through the real widgets.
 #include "support.h"
 
+#include "about.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -177,4 +179,31 @@ void MessageBoxAnswer::tryAnswer()
     if (box->defaultButton())
         defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
     QTest::keyClick(box, static_cast<Qt::Key>(m_key));
+}
+
+ModalWatcher::ModalWatcher() : m_poller(new QTimer)
+{
+    auto *timer = static_cast<QTimer *>(m_poller);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [this] { look(); });
+    timer->start();
+}
+
+ModalWatcher::~ModalWatcher()
+{
+    delete m_poller;
+}
+
+void ModalWatcher::look()
+{
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        if (!box->isVisible() || box == m_answered)
+            return;
+        m_answered = box;
+        seen << QStringLiteral("exit question");
+        QTest::keyClick(box, Qt::Key_N);
+    } else if (About *about = Form::loaded<About>(); about && about->isVisible()) {
+        seen << (about->isShownModal() ? QStringLiteral("About, modal") : QStringLiteral("About"));
+        QTest::mouseClick(child<QPushButton>(*about, "Command1"), Qt::LeftButton);
+    }
 }

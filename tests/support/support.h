@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -77,4 +78,18 @@ private:
     QElapsedTimer m_clock;
     bool m_answered = false;
     QObject *m_poller;
+};
+
+// Notes each exit question and About window as soon as it is up, and closes it: the question
+// is answered No, About is closed with OK. So a test never waits on either, however many come.
+class ModalWatcher
+{
+public:
+    ModalWatcher();
+    ~ModalWatcher();
+    QStringList seen;                            // "exit question", "About, modal", "About"
+private:
+    void look();
+    QObject *m_poller;
+    QPointer<QObject> m_answered;                // the question last answered, until it has gone
 };

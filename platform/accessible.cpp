@@ -1,0 +1,246 @@
+// Roles, states and actions of the run-time's forms and controls as assistive tools see them.
+#include "accessible.h"
+
+#include "controls.h"
+#include "form.h"
+
+#include <QAccessibleWidget>
+#include <QAbstractItemView>
+#include <QCoreApplication>
+
+namespace {
+
+constexpr char kLabelledBy[] = "hintroLabelledBy";
+
+// An image in a picture box is a toolbar button with the press action; elsewhere a picture.
+class ImageAccessible : public QAccessibleWidget, public QAccessibleImageInterface
+{
+public:
+    explicit ImageAccessible(Image *image)
+        : QAccessibleWidget(image, image->inToolbar() ? QAccessible::Button : QAccessible::Graphic) {}
+    Image *image() const { return static_cast<Image *>(widget()); }
+    bool isButton() const { return role() == QAccessible::Button; }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ImageInterface && !isButton())
+            return static_cast<QAccessibleImageInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (isButton()) {
+            // Reached through the toolbar's keys, never by the focus of its own.
+            auto *box = static_cast<PictureBox *>(image()->parentWidget());
+            state.focusable = true;
+            state.focused = box->hasFocus() && box->currentImage() == image();
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isButton() ? QStringList{ pressAction() } : QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        // Queued, as a button's own press is: the handler may open a modal window, and the
+        // tool that asked should have its answer first.
+        if (isButton() && action == pressAction())
+            QMetaObject::invokeMethod(image(), &Image::press, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    QString imageDescription() const override { return text(QAccessible::Description); }
+    QSize imageSize() const override { return image()->pixmap().size(); }
+    QPoint imagePosition() const override { return rect().topLeft(); }
+};
+
+// The picture box is a toolbar; while it has the focus, its current image is the focused child.
+class PictureBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit PictureBoxAccessible(PictureBox *box) : QAccessibleWidget(box, QAccessible::ToolBar) {}
+    PictureBox *box() const { return static_cast<PictureBox *>(widget()); }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        if (box()->hasFocus() && box()->currentImage())
+            return QAccessible::queryAccessibleInterface(box()->currentImage());
+        return QAccessibleWidget::focusChild();
+    }
+};
+
+// Qt's own drop-down reads its current text as its name on Linux, and nothing before a pick.
+// Here the name is the control's own, the value is the picked entry, and the entries are its child.
+class DropDownAccessible : public QAccessibleWidget
+{
+public:
+    explicit DropDownAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->currentIndex() < 0 ? QString() : box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = box()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override
+    {
+        return { showMenuAction(), pressAction(), setFocusAction() };
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            QMetaObject::invokeMethod(box(), &QComboBox::showPopup, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+// A form with the dialog border is a dialog, and modal while it is shown modally.
+class FormAccessible : public QAccessibleWidget
+{
+public:
+    explicit FormAccessible(Form *form)
+        : QAccessibleWidget(form, form->border() == Border::FixedDialog ? QAccessible::Dialog
+                                                                        : QAccessible::Window) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal();
+        return state;
+    }
+};
+
+QAccessibleInterface *accessibleFor(const QString &, QObject *object);
+
+// Qt's own list reads no label. This one is Qt's list, with the label that names it, if any.
+class LabelledAccessible : public QAccessibleInterface
+{
+public:
+    explicit LabelledAccessible(QAccessibleInterface *own)
+        : m_own(own), m_ownId(QAccessible::uniqueId(own)) {}
+    ~LabelledAccessible() override { QAccessible::deleteAccessibleInterface(m_ownId); }
+
+    bool isValid() const override { return m_own->isValid(); }
+    QObject *object() const override { return m_own->object(); }
+    QWindow *window() const override { return m_own->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = m_own->relations(match);
+        auto *label = object() ? object()->property(kLabelledBy).value<QWidget *>() : nullptr;
+        if ((match & QAccessible::Label) && label)
+            found.append({ QAccessible::queryAccessibleInterface(label), QAccessible::Label });
+        return found;
+    }
+    QAccessibleInterface *focusChild() const override { return m_own->focusChild(); }
+    QAccessibleInterface *childAt(int x, int y) const override { return m_own->childAt(x, y); }
+    QAccessibleInterface *parent() const override { return m_own->parent(); }
+    QAccessibleInterface *child(int index) const override { return m_own->child(index); }
+    int childCount() const override { return m_own->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return m_own->indexOfChild(child); }
+    QString text(QAccessible::Text t) const override { return m_own->text(t); }
+    void setText(QAccessible::Text t, const QString &text) override { m_own->setText(t, text); }
+    QRect rect() const override { return m_own->rect(); }
+    QAccessible::Role role() const override { return m_own->role(); }
+    QAccessible::State state() const override { return m_own->state(); }
+    QColor foregroundColor() const override { return m_own->foregroundColor(); }
+    QColor backgroundColor() const override { return m_own->backgroundColor(); }
+    void *interface_cast(QAccessible::InterfaceType type) override { return m_own->interface_cast(type); }
+
+private:
+    QAccessibleInterface *m_own;
+    QAccessible::Id m_ownId;
+};
+
+// Qt's own interface of `control`, made past this file's factory. The cache keeps it as well;
+// the wrapper that takes its place deletes it.
+QAccessibleInterface *qtOwnAccessible(QWidget *control)
+{
+    QAccessible::removeFactory(accessibleFor);
+    QAccessibleInterface *own = QAccessible::queryAccessibleInterface(control);
+    QAccessible::installFactory(accessibleFor);
+    return own;
+}
+
+QAccessibleInterface *accessibleFor(const QString &, QObject *object)
+{
+    if (auto *list = qobject_cast<ListBox *>(object))
+        if (QAccessibleInterface *own = qtOwnAccessible(list))
+            return new LabelledAccessible(own);
+    if (auto *image = qobject_cast<Image *>(object))
+        return new ImageAccessible(image);
+    if (auto *box = qobject_cast<PictureBox *>(object))
+        return new PictureBoxAccessible(box);
+    if (auto *box = qobject_cast<DropDown *>(object))
+        return new DropDownAccessible(box);
+    if (auto *form = qobject_cast<Form *>(object))
+        return new FormAccessible(form);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+// Before the first window, so that no form is ever read with Qt's own interface.
+Q_COREAPP_STARTUP_FUNCTION(installAccessibility)
+
+void announceFocus(QWidget *control)
+{
+    if (!control)
+        return;
+    QAccessibleEvent event(control, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void describeControls(QWidget *form, std::span<const AccessibleText> texts)
+{
+    for (const AccessibleText &t : texts) {
+        auto *control = form->findChild<QWidget *>(QLatin1String(t.control));
+        Q_ASSERT_X(control, "describeControls", t.control);
+        control->setAccessibleName(QLatin1String(t.name));
+        if (t.description)
+            control->setAccessibleDescription(QLatin1String(t.description));
+    }
+}
+
+void labelControl(QWidget *label, QWidget *control)
+{
+    // The label's own interface names its buddy; the control's is told here.
+    control->setProperty(kLabelledBy, QVariant::fromValue(label));
+    if (auto *caption = qobject_cast<QLabel *>(label))
+        caption->setBuddy(control);
+}

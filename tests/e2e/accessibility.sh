@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# End-to-end run for keyboard and screen-reader users, on a private X server and a private
+# session bus with its own accessibility bus: reads both windows over AT-SPI from outside, presses
+# the toolbar's buttons through it, then does every action of the main window with keys alone
+# (real X input through xdotool). It also checks, with the real mouse, that a double-click on the
+# book is one click and that the right and middle buttons do nothing in the title list.
+#
+#   tests/e2e/accessibility.sh PATH/TO/hintro
+#
+# Every wait is bounded; whatever it started is ended on the way out.
+set -euo pipefail
+
+hintro=${1:?usage: accessibility.sh PATH/TO/hintro}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+launcher=/usr/libexec/at-spi-bus-launcher
+for tool in Xvfb openbox xdotool dbus-daemon "$launcher"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+    { echo "FAIL: python3-pyatspi is missing (run scripts/install-deps)"; exit 1; }
+
+tmp=$(mktemp -d)
+xvfb= wm= bus= a11y= app=
+cleanup() {
+    for pid in $app $wm; do kill "$pid" 2>/dev/null || true; done
+    # The buses run in process groups of their own: the accessibility bus and its registry
+    # are the launcher's children.
+    for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+    for pid in $app $wm $a11y $bus $xvfb; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*"
+    if [[ -n $app ]] && kill -0 "$app" 2>/dev/null; then
+        echo "--- the accessible tree now:"; tree dump 2>&1 || true
+    fi
+    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
+    exit 1
+}
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Runs COMMAND until it succeeds, for at most SECONDS; fails quietly when time is up.
+wait_until() {
+    local end=$(( $(now_ms) + $1 * 1000 )); shift
+    until "$@"; do
+        (( $(now_ms) < end )) || return 1
+        sleep 0.05
+    done
+}
+window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+visible() { [[ -n $(window_of "$1") ]]; }
+hidden() { [[ -z $(window_of "$1") ]]; }
+running() { kill -0 "$app" 2>/dev/null; }
+stopped() { ! running; }
+active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+# The program's mapped windows: its managed windows plus an open drop-down.
+shown_count_is() { (( $(xdotool search --onlyvisible --class '^hintro$' 2>/dev/null | wc -l) == $1 )); }
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# What the screen reader's side finds; the tool prints why when a check fails.
+tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
+check() { local out; out=$(tree "$@" 2>&1) || fail "over AT-SPI ($*): $out"; }
+focused_has() { local now; now=$(tree focused) && grep -qxF "$1" <<<"$now"; }
+started() { cat "$tmp/started" 2>/dev/null; }
+started_is() { [[ $(started) == "$1" ]]; }
+# Sends keys to the active window, one at a time, with time for each to take effect.
+keys() { for k in "$@"; do xdotool key "$k"; sleep 0.15; done; }
+
+main_name='Hintro! v1\.1'
+about_name='About Hintro! v1\.1'
+exit_name='Exit from Hintro! v1\.1'
+
+# --- The private desktop: Xvfb picks a free display and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb=$!
+wait_until 10 grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+mkdir -m 700 "$tmp/runtime" "$tmp/config"
+export DISPLAY=:$(head -n 1 "$tmp/display")
+export XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config
+export QT_QPA_PLATFORM=xcb
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI QT_STYLE_OVERRIDE
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+
+# --- A session bus of its own, and on it the accessibility bus with its registry.
+setsid dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus" >"$tmp/dbus.log" 2>&1 &
+bus=$!
+wait_until 10 grep -q 'unix:' "$tmp/bus" || fail "the session bus did not start: $(cat "$tmp/dbus.log")"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus")
+setsid "$launcher" --launch-immediately >"$tmp/a11y.log" 2>&1 &
+a11y=$!
+a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+wait_until 10 a11y_ready || fail "the accessibility bus did not start: $(cat "$tmp/a11y.log")"
+
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm=$!
+wait_until 10 wm_ready || fail "openbox did not start"
+
+# --- The documents and a stand-in viewer that notes its arguments.
+mkdir -p "$tmp/bin" "$tmp/c/hintro"
+touch "$tmp/c/hintro/7Guest.txt" "$tmp/c/hintro/vocab.txt" "$tmp/c/hintro/jurassic.txt"
+cat >"$tmp/bin/notepad.exe" <<END
+#!/bin/sh
+echo "\$# \$*" >>"$tmp/started"
+END
+chmod +x "$tmp/bin/notepad.exe"
+drive_c=$tmp/c
+vocab="1 $drive_c/hintro/vocab.txt"
+
+# --- Start-up, with accessibility on as a screen reader would turn it on.
+PATH=$tmp/bin:$PATH HINTRO_DRIVE_C=$drive_c QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    "$hintro" >"$tmp/hintro.log" 2>&1 &
+app=$!
+wait_until 10 visible "$about_name" || fail "the About window did not show"
+check about modeless                        # the start-up display is not modal
+main=$(window_of "$main_name")
+echo "--- the accessible tree at start-up:"
+tree dump || fail "the accessible tree could not be read"
+wait_until 8 hidden "$about_name" || fail "the About window did not close by itself"
+wait_until 3 active_is "$main" || fail "the main window did not become active"
+check main
+
+read -r x y w h < <(xwininfo -id "$main" | awk -F: '
+    /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+    /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }')
+client_x=$x client_y=$(( y + h - 328 ))
+book="$(( client_x + 48 )) $(( client_y + 16 ))"
+entry="$(( client_x + 16 + 60 )) $(( client_y + 80 + 8 + 15 * 9 ))"     # the tenth title, Jurassic Park
+
+# --- The mouse: the right and middle buttons select and open nothing in the list.
+for button in 3 2; do
+    xdotool mousemove $entry click $button
+    sleep 0.3
+    xdotool mousemove $entry click --repeat 2 --delay 80 $button
+    sleep 0.3
+    xdotool key Escape                      # a menu opened by the right button, if any
+done
+sleep 0.3
+[[ $(tree titles) == "0 Sega Genesis" ]] ||
+    fail "the right or middle button selected a title: $(tree titles)"
+[[ -z $(started) ]] || fail "the right or middle button started: '$(started)'"
+# The left button still does: a double-click opens the title.
+xdotool mousemove $entry click --repeat 2 --delay 80 1
+wait_until 5 started_is "1 $drive_c/hintro/jurassic.txt" ||
+    fail "a double-click on Jurassic Park started '$(started)'"
+[[ $(tree titles) == "1 Sega Genesis" ]] || fail "the left click selected: $(tree titles)"
+: >"$tmp/started"
+
+# --- A double-click on the book is one click: one viewer.
+wait_until 3 active_is "$main" || fail "the main window is not active after the viewer started"
+xdotool mousemove $book click --repeat 2 --delay 80 1
+wait_until 5 started_is "$vocab" || fail "a double-click on the book started '$(started)'"
+sleep 0.5
+started_is "$vocab" || fail "a double-click on the book started '$(started)', expected one viewer"
+: >"$tmp/started"
+
+# --- The press action over AT-SPI does what a click does.
+check press Vocabulary
+wait_until 5 started_is "$vocab" || fail "pressing Vocabulary over AT-SPI started '$(started)'"
+: >"$tmp/started"
+check press About
+wait_until 5 visible "$about_name" || fail "pressing About over AT-SPI did not show the About window"
+check about modal
+about=$(window_of "$about_name")
+wait_until 3 active_is "$about" || fail "the About window is not active"
+xdotool key Return                          # OK has the focus
+wait_until 3 hidden "$about_name" || fail "Return on OK did not close the About window"
+wait_until 3 active_is "$main" || fail "the main window is not active after About"
+check press Exit
+wait_until 5 visible "$exit_name" || fail "pressing Exit over AT-SPI did not ask"
+wait_until 3 active_is "$(window_of "$exit_name")" || fail "the exit question is not active"
+xdotool key n
+wait_until 3 hidden "$exit_name" || fail "N did not answer the exit question"
+running || fail "answering No ended the program"
+[[ -z $(started) ]] || fail "About or Exit started '$(started)'"
+
+# --- Keys alone, from the title list, where the focus is after start-up.
+wait_until 3 active_is "$main" || fail "the main window is not active before the keys"
+# A system: Shift+Tab to the drop-down, open it, its last entry.
+keys shift+Tab
+wait_until 3 focused_has "combo box Game system" || fail "Shift+Tab from the list went to: $(tree focused)"
+keys alt+Down
+wait_until 3 shown_count_is 2 || fail "Alt+Down did not open the drop-down"
+keys End Return
+wait_until 3 shown_count_is 1 || fail "Return did not close the drop-down"
+[[ $(tree titles) == "0 DOS" ]] || fail "the keys did not pick DOS: $(tree titles)"
+# A title: Tab to the list, Space selects the first title, Tab past the strip to OK, Space.
+keys Tab space
+[[ $(tree titles) == "1 DOS" ]] || fail "Space in the list selected: $(tree titles)"
+keys Tab Tab
+wait_until 3 focused_has "push button OK" || fail "Tab, Tab from the list went to: $(tree focused)"
+keys space
+wait_until 5 started_is "1 $drive_c/hintro/7Guest.txt" ||
+    fail "opening the first DOS title with the keys started '$(started)'"
+: >"$tmp/started"
+# The vocabulary: Shift+Tab back to the strip, which starts on the door; Right, Space.
+wait_until 3 active_is "$main" || fail "the main window is not active after the viewer started"
+# The screen reader finds the framed picture focused inside the focused tool bar.
+keys shift+Tab
+wait_until 3 focused_has "push button Exit" || fail "on the strip, the focus is on: $(tree focused)"
+keys Right
+wait_until 3 focused_has "push button Vocabulary" || fail "after Right, the focus is on: $(tree focused)"
+focused_has "tool bar Toolbar" || fail "after Right, the focus is on: $(tree focused)"
+keys space
+wait_until 5 started_is "$vocab" || fail "Tab to the strip, Right, Space started '$(started)'"
+# About: Right to the question mark, Return; it is modal, Return on OK closes it.
+wait_until 3 active_is "$main" || fail "the main window is not active after the viewer started"
+keys Right Return
+wait_until 5 visible "$about_name" || fail "Right, Return on the strip did not show the About window"
+check about modal
+wait_until 3 active_is "$(window_of "$about_name")" || fail "the About window is not active"
+keys Return
+wait_until 3 hidden "$about_name" || fail "Return did not close the About window"
+# Exit: the strip has kept the question mark; Home goes to the door, Space asks, Return is Yes.
+wait_until 3 active_is "$main" || fail "the main window is not active after About"
+keys Home space
+wait_until 5 visible "$exit_name" || fail "Home, Space on the strip did not ask"
+wait_until 3 active_is "$(window_of "$exit_name")" || fail "the exit question is not active"
+xdotool key Return
+wait_until 5 stopped || fail "Return in the exit question did not end the program"
+status=0
+wait "$app" || status=$?
+app=
+(( status == 0 )) || fail "the program ended with status $status"
+echo "accessibility: all checks passed"

@@ -1,0 +1,336 @@
+// What a screen reader finds in both windows, and the toolbar strip worked from the keyboard alone.
+#include "about.h"
+#include "mainform.h"
+#include "services.h"
+#include "support.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QAccessibleInterface *accessibleOf(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        qFatal("%s has no accessible interface", qPrintable(object->objectName()));
+    return iface;
+}
+
+QStringList actionsOf(QObject *object)
+{
+    QAccessibleActionInterface *actions = accessibleOf(object)->actionInterface();
+    return actions ? actions->actionNames() : QStringList{};
+}
+}
+
+class tst_Accessibility : public QObject
+{
+    Q_OBJECT
+private:
+    Mainform *form = nullptr;
+    QWidget *control(const char *name) const { return child<QWidget>(*form, name); }
+    void tabOntoStrip();
+
+private slots:
+    void initTestCase() { ignorePlatformLimits(); }
+    void init();
+    void cleanup();
+
+    void namesRolesDescriptions_data();
+    void namesRolesDescriptions();
+    void dropDownNamedBeforeAndAfterPick();
+    void titlesLabelledBySystem();
+    void aboutIsDialog_data();
+    void aboutIsDialog();
+    void pressActionIsClick_data();
+    void pressActionIsClick();
+    void stripKeys_data();
+    void stripKeys();
+    void stripComesBackToLastPicture();
+    void stripShowsFocusOnlyWithIt();
+    void stripTakesNoFocusByClick();
+};
+
+void tst_Accessibility::init()
+{
+    form = loadForm<Mainform>();
+    QVERIFY(form);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTRY_COMPARE(QApplication::focusWidget(), control("ListGames"));
+}
+
+void tst_Accessibility::cleanup()
+{
+    unloadAllForms();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_Accessibility::tabOntoStrip()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), control("Picture1"));
+}
+
+void tst_Accessibility::namesRolesDescriptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("Mainform") << u"Mainform"_s << int(QAccessible::Window) << u"Hintro! v1.1"_s << u""_s;
+    QTest::newRow("Picture1") << u"Picture1"_s << int(QAccessible::ToolBar) << u"Toolbar"_s << u""_s;
+    QTest::newRow("Exit") << u"Exit"_s << int(QAccessible::Button) << u"Exit"_s << u"Ask whether to exit"_s;
+    QTest::newRow("Image3") << u"Image3"_s << int(QAccessible::Button) << u"Vocabulary"_s
+                            << u"Open the vocabulary document"_s;
+    QTest::newRow("Image2") << u"Image2"_s << int(QAccessible::Button) << u"About"_s
+                            << u"Show the About window"_s;
+    QTest::newRow("Combo1") << u"Combo1"_s << int(QAccessible::ComboBox) << u"Game system"_s << u""_s;
+    QTest::newRow("ListGames") << u"ListGames"_s << int(QAccessible::List) << u"Titles"_s << u""_s;
+    QTest::newRow("lblSystem") << u"lblSystem"_s << int(QAccessible::StaticText) << u"Sega Genesis"_s << u""_s;
+    QTest::newRow("Command1") << u"Command1"_s << int(QAccessible::Button) << u"OK"_s << u""_s;
+    QTest::newRow("About") << u"About"_s << int(QAccessible::Dialog) << u"About Hintro! v1.1"_s << u""_s;
+    QTest::newRow("About Image1") << u"Image1"_s << int(QAccessible::Graphic) << u"Hintro! v1.1"_s << u""_s;
+    QTest::newRow("About OK") << u"About Command1"_s << int(QAccessible::Button) << u"OK"_s << u""_s;
+}
+
+void tst_Accessibility::namesRolesDescriptions()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, description);
+    QObject *object = nullptr;
+    if (name == u"Mainform"_s) {
+        object = form;
+    } else if (name == u"About"_s || name == u"Image1"_s || name == u"About Command1"_s) {
+        Form::show<About>(Modeless);
+        About *about = Form::loaded<About>();
+        object = name == u"About"_s ? static_cast<QObject *>(about)
+                                    : child<QWidget>(*about, qPrintable(name.section(u' ', -1)));
+    } else {
+        object = control(qPrintable(name));
+    }
+    QAccessibleInterface *iface = accessibleOf(object);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QVERIFY(!iface->state().invisible);
+}
+
+void tst_Accessibility::dropDownNamedBeforeAndAfterPick()
+{
+    auto *dropDown = child<QComboBox>(*form, "Combo1");
+    QAccessibleInterface *iface = accessibleOf(dropDown);
+    QCOMPARE(iface->text(QAccessible::Name), u"Game system"_s);
+    QCOMPARE(iface->text(QAccessible::Value), u""_s);
+    pick(dropDown, u"DOS"_s);
+    QCOMPARE(iface->text(QAccessible::Name), u"Game system"_s);
+    QCOMPARE(iface->text(QAccessible::Value), u"DOS"_s);
+    // Its entries are its one child, as the popup list they are shown in.
+    QCOMPARE(iface->childCount(), 1);
+    QAccessibleInterface *entries = iface->child(0);
+    QVERIFY(entries);
+    QCOMPARE(entries->object(), dropDown->view());
+    QCOMPARE(entries->childCount(), 4);
+}
+
+void tst_Accessibility::titlesLabelledBySystem()
+{
+    QAccessibleInterface *titles = accessibleOf(control("ListGames"));
+    const auto labels = titles->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), control("lblSystem"));
+    chooseMenuItem(*form, "mnuSelectDos");
+    QCOMPARE(labels.first().first->text(QAccessible::Name), u"DOS"_s);
+}
+
+void tst_Accessibility::aboutIsDialog_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("start-up display, modeless") << false;
+    QTest::newRow("from Image2, modal") << true;
+}
+
+void tst_Accessibility::aboutIsDialog()
+{
+    QFETCH(bool, modal);
+    bool seen = false, wasModal = !modal;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        About *about = Form::loaded<About>();
+        if (!about || !about->isVisible())
+            return;
+        QAccessibleInterface *iface = accessibleOf(about);
+        seen = iface->role() == QAccessible::Dialog;
+        wasModal = iface->state().modal;
+        about->unload();
+    });
+    poll.start();
+    if (modal)
+        QTest::mouseClick(control("Image2"), Qt::LeftButton);
+    else
+        Form::show<About>(Modeless);
+    QTRY_VERIFY(!Form::loaded<About>());
+    QVERIFY(seen);
+    QCOMPARE(wasModal, modal);
+    QVERIFY(!accessibleOf(form)->state().modal);
+}
+
+void tst_Accessibility::pressActionIsClick_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("Exit asks") << u"Exit"_s << QStringList{} << QStringList{ u"exit question"_s };
+    QTest::newRow("Image3 opens the vocabulary")
+        << u"Image3"_s << QStringList{ uR"(notepad.exe c:\hintro\vocab.txt)"_s } << QStringList{};
+    QTest::newRow("Image2 shows About modally")
+        << u"Image2"_s << QStringList{} << QStringList{ u"About, modal"_s };
+}
+
+void tst_Accessibility::pressActionIsClick()
+{
+    QFETCH(QString, image);
+    QFETCH(QStringList, started);
+    QFETCH(QStringList, seen);
+    QWidget *picture = control(qPrintable(image));
+    QCOMPARE(actionsOf(picture), QStringList{ QAccessibleActionInterface::pressAction() });
+
+    StartRecorder recorder;
+    ModalWatcher watcher;
+    accessibleOf(picture)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(watcher.seen, seen);
+    QTRY_COMPARE(recorder.commandLines(), started);
+    QTest::qWait(50);                             // and nothing more follows
+    QCOMPARE(watcher.seen, seen);
+    QCOMPARE(recorder.commandLines(), started);
+    QVERIFY(!programEnded());
+
+    // The About window's picture is no button: it offers nothing to press.
+    Form::show<About>(Modeless);
+    QVERIFY(!actionsOf(child<QWidget>(*Form::loaded<About>(), "Image1"))
+                 .contains(QAccessibleActionInterface::pressAction()));
+}
+
+void tst_Accessibility::stripKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys");            // pressed on the strip, after Tab onto it
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QStringList>("seen");
+    const QStringList vocabulary{ uR"(notepad.exe c:\hintro\vocab.txt)"_s };
+    QTest::newRow("first time on Exit, Space asks")
+        << QList<int>{ Qt::Key_Space } << u"Exit"_s << QStringList{} << QStringList{ u"exit question"_s };
+    QTest::newRow("Return on Exit asks")
+        << QList<int>{ Qt::Key_Return } << u"Exit"_s << QStringList{} << QStringList{ u"exit question"_s };
+    QTest::newRow("Right, Space: vocabulary")
+        << QList<int>{ Qt::Key_Right, Qt::Key_Space } << u"Image3"_s << vocabulary << QStringList{};
+    QTest::newRow("Right, Return: vocabulary")
+        << QList<int>{ Qt::Key_Right, Qt::Key_Return } << u"Image3"_s << vocabulary << QStringList{};
+    QTest::newRow("Right, Right, Space: About, modal")
+        << QList<int>{ Qt::Key_Right, Qt::Key_Right, Qt::Key_Space } << u"Image2"_s << QStringList{}
+        << QStringList{ u"About, modal"_s };
+    QTest::newRow("End, Return: About, modal")
+        << QList<int>{ Qt::Key_End, Qt::Key_Return } << u"Image2"_s << QStringList{}
+        << QStringList{ u"About, modal"_s };
+    QTest::newRow("Right past the end stays on Image2")
+        << QList<int>{ Qt::Key_Right, Qt::Key_Right, Qt::Key_Right } << u"Image2"_s << QStringList{} << QStringList{};
+    QTest::newRow("Left at the start stays on Exit")
+        << QList<int>{ Qt::Key_Left } << u"Exit"_s << QStringList{} << QStringList{};
+    QTest::newRow("End, Left: Image3") << QList<int>{ Qt::Key_End, Qt::Key_Left } << u"Image3"_s
+                                       << QStringList{} << QStringList{};
+    QTest::newRow("End, Home: Exit") << QList<int>{ Qt::Key_End, Qt::Key_Home } << u"Exit"_s
+                                     << QStringList{} << QStringList{};
+    QTest::newRow("Up and Down do nothing") << QList<int>{ Qt::Key_Down, Qt::Key_Up } << u"Exit"_s
+                                            << QStringList{} << QStringList{};
+}
+
+void tst_Accessibility::stripKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, current);
+    QFETCH(QStringList, started);
+    QFETCH(QStringList, seen);
+    auto *strip = control("Picture1");
+    tabOntoStrip();
+
+    StartRecorder recorder;
+    ModalWatcher watcher;
+    for (int key : keys)
+        QTest::keyClick(strip, Qt::Key(key));
+    QTRY_COMPARE(watcher.seen, seen);
+    QCOMPARE(recorder.commandLines(), started);
+    QVERIFY(!programEnded());
+
+    // The current picture is the toolbar's focused child, and the only picture with the focus state.
+    // A window manager gives the window back its activation once a question or About has gone.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTRY_COMPARE(QApplication::focusWidget(), strip);
+    QAccessibleInterface *focused = accessibleOf(strip)->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->object()->objectName(), current);
+    for (const char *name : { "Exit", "Image3", "Image2" }) {
+        const QAccessible::State state = accessibleOf(control(name))->state();
+        QVERIFY2(state.focusable, name);
+        QCOMPARE(bool(state.focused), current == QLatin1String(name));
+    }
+    // The strip is one tab stop: Tab leaves it for OK.
+    QTest::keyClick(strip, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control("Command1"));
+}
+
+void tst_Accessibility::stripComesBackToLastPicture()
+{
+    tabOntoStrip();
+    QTest::keyClick(control("Picture1"), Qt::Key_End);
+    QTest::keyClick(control("Picture1"), Qt::Key_Left);
+    QTest::keyClick(control("Picture1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control("Command1"));
+    QTest::keyClick(control("Command1"), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), control("Picture1"));
+    QCOMPARE(accessibleOf(control("Picture1"))->focusChild()->object(), control("Image3"));
+    QVERIFY(!accessibleOf(control("Image2"))->state().focused);
+}
+
+void tst_Accessibility::stripShowsFocusOnlyWithIt()
+{
+    auto *strip = control("Picture1");
+    const QImage unfocused = strip->grab().toImage();
+    tabOntoStrip();
+    QImage framed = strip->grab().toImage();
+    QVERIFY2(framed != unfocused, "the strip shows no focus");
+    // The frame lies on the current picture, Exit, and nowhere else.
+    const QRect exitArea = control("Exit")->geometry();
+    for (int y = 0; y < framed.height(); ++y)
+        for (int x = 0; x < framed.width(); ++x)
+            if (!exitArea.contains(x, y) && framed.pixel(x, y) != unfocused.pixel(x, y))
+                QFAIL(qPrintable(u"focus shows at %1,%2, outside Exit"_s.arg(x).arg(y)));
+    QTest::keyClick(strip, Qt::Key_Right);
+    framed = strip->grab().toImage();
+    QCOMPARE(framed.copy(exitArea), unfocused.copy(exitArea));
+    QVERIFY(framed.copy(control("Image3")->geometry()) != unfocused.copy(control("Image3")->geometry()));
+
+    // Away from the strip, it looks as before.
+    QTest::keyClick(strip, Qt::Key_Tab);
+    QCOMPARE(strip->grab().toImage(), unfocused);
+}
+
+void tst_Accessibility::stripTakesNoFocusByClick()
+{
+    auto *strip = control("Picture1");
+    StartRecorder recorder;
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(80, 28));     // between the book and the drop-down
+    QTest::mouseClick(control("Image3"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), control("ListGames"));
+    QCOMPARE(recorder.commandLines(), QStringList{ uR"(notepad.exe c:\hintro\vocab.txt)"_s });
+}
+
+QTEST_MAIN(tst_Accessibility)
+#include "tst_accessibility.moc"
