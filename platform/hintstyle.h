@@ -26,6 +26,10 @@ public:
         for (const Hint &fixed : m_hints)
             if (fixed.hint == hint)
                 return fixed.value;
+        // Every other hint is the application style's own, also where the program or the
+        // desktop set a style object that the copy, made by name, does not repeat.
+        if (QStyle *application = QApplication::style(); application && application != this)
+            return application->styleHint(hint, option, widget, returnData);
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
