@@ -192,9 +192,6 @@ private slots:
 
     void endOfProgram_data();
     void endOfProgram();
-
-private:
-    QFont m_font;
 };
 
 void tst_Runtime::init()
@@ -204,13 +201,11 @@ void tst_Runtime::init()
     Panel::loads = 0;
     Panel::ticks.clear();
     Dialog::loads = 0;
-    m_font = QApplication::font();
 }
 
 void tst_Runtime::cleanup()
 {
     unloadAllForms();
-    QApplication::setFont(m_font);
     for (const QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + QLatin1String(" left open")));
 }
