@@ -2,6 +2,7 @@
 #include "controls.h"
 
 #include "accessible.h"
+#include "hintstyle.h"
 #include "services.h"
 #include "twips.h"
 
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Stand-ins for the fonts the windows name, where the system lacks them.
@@ -159,6 +161,9 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent *event)
 DropDown::DropDown(QWidget *parent, const char *name) : QComboBox(parent)
 {
     nameControl(this, name);
+    // A drop-down list opens its list below its box. Some styles would lay a popup over the
+    // box instead, shifted so that the picked entry covers it, up over the menu bar.
+    FixedHintsStyle::apply(this, { { QStyle::SH_ComboBox_Popup, false } });
     setEditable(false);                          // pick-only
     setInsertPolicy(QComboBox::NoInsert);
     // activated comes with every pick by mouse, keys or wheel, also of the same entry
@@ -189,6 +194,38 @@ Label::Label(QWidget *parent, const char *name, const QString &caption, Align al
     setAlignment((align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     setFocusPolicy(Qt::NoFocus);
     setText(caption);
+}
+
+namespace {
+constexpr double kFontStepPoints = 0.25;
+constexpr double kSmallestPoints = 1;
+
+bool fitsIn(const QSize &box, const QFont &font, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    return std::ceil(metrics.horizontalAdvance(text)) <= box.width()
+        && std::ceil(metrics.height()) <= box.height();
+}
+}
+
+QFont Label::shownFont() const
+{
+    QFont shown = font();
+    const QSize box = contentsRect().size();
+    double points = QFontInfo(shown).pointSizeF();
+    while (!fitsIn(box, shown, text()) && points - kFontStepPoints >= kSmallestPoints) {
+        points -= kFontStepPoints;
+        shown.setPointSizeF(points);
+    }
+    return shown;
+}
+
+void Label::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(shownFont());
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), text(), foregroundRole());
 }
 
 Button::Button(QWidget *parent, const char *name, const QString &caption)

@@ -64,6 +64,11 @@ class Label : public QLabel
 public:
     Label(QWidget *parent, const char *name, const QString &caption, Align align = Align::Left);
     void setCaption(const QString &caption) { setText(caption); }
+    // The box keeps its size whatever the font: the caption is drawn in the label's font, or
+    // where that would not fit it in the box, in the largest smaller size of it that does.
+    QFont shownFont() const;
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 class Button : public QPushButton

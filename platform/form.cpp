@@ -5,9 +5,12 @@
 #include "services.h"
 #include "twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -15,6 +18,26 @@ QList<Form *> &loadedList()
 {
     static QList<Form *> forms;
     return forms;
+}
+
+constexpr int kFrameLookMs = 50;
+constexpr int kFrameLooks = 40;
+
+// The frame's width at each side, where the window manager has framed the window.
+QMargins frameOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
+// Until a window is framed, its frame is taken to be as wide as that of a window already shown.
+QMargins likelyFrame()
+{
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !frameOf(window).isNull())
+            return frameOf(window);
+    return {};
 }
 }
 
@@ -81,7 +104,51 @@ void Form::applyPlacement()
     const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     setFixedSize(width, height + bar);
     setGeometry(twipsToPixels(m_place.left), twipsToPixels(m_place.top) - bar, width, height + bar);
+    keepOnScreen(likelyFrame());
     m_placed = true;
+    m_frameUnknown = true;
+}
+
+// The fixed place holds wherever the whole window, frame included, lies within the screen's
+// available area. Elsewhere the window moves just enough to lie within it; a window larger
+// than the area keeps its top left corner in it, where the title bar can be reached.
+void Form::keepOnScreen(const QMargins &frame)
+{
+    const QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = geometry().marginsAdded(frame);
+    QPoint shift;
+    if (outer.right() > area.right())
+        shift.rx() = area.right() - outer.right();
+    if (outer.left() + shift.x() < area.left())
+        shift.rx() = area.left() - outer.left();
+    if (outer.bottom() > area.bottom())
+        shift.ry() = area.bottom() - outer.bottom();
+    if (outer.top() + shift.y() < area.top())
+        shift.ry() = area.top() - outer.top();
+    if (!shift.isNull())
+        setGeometry(geometry().translated(shift));
+}
+
+// Once the window manager has framed the window, the frame itself must fit too. The frame
+// comes a moment after the window is shown, with no event of its own, so it is looked for
+// a few times over the first seconds.
+void Form::watchForFrame(int triesLeft)
+{
+    if (!m_frameUnknown || !isVisible())
+        return;
+    const QMargins frame = frameOf(this);
+    if (frame.isNull()) {
+        if (triesLeft > 0)
+            QTimer::singleShot(kFrameLookMs, this, [this, triesLeft] { watchForFrame(triesLeft - 1); });
+        return;
+    }
+    m_frameUnknown = false;
+    keepOnScreen(frame);
 }
 
 void Form::showAs(ShowStyle style)
@@ -90,11 +157,11 @@ void Form::showAs(ShowStyle style)
         return;
     if (!m_placed)
         applyPlacement();
-    if (style == Modal)
-        setWindowModality(Qt::ApplicationModal);
+    setWindowModality(style == Modal ? Qt::ApplicationModal : Qt::NonModal);
     QMainWindow::show();
     raise();
     activateWindow();
+    watchForFrame(kFrameLooks);
     if (style != Modal)
         return;
 
@@ -120,6 +187,14 @@ void Form::unload()
     deleteLater();
     if (loadedList().isEmpty())
         lastFormUnloaded();
+}
+
+void Form::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    // Hidden by the program, not minimised by the user.
+    if (m_modalLoop && !event->spontaneous())
+        m_modalLoop->quit();
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -58,11 +58,17 @@ protected:
     void place(std::span<const Placement> layout);  // positions, sizes and tab order of the controls
 
     void closeEvent(QCloseEvent *event) override;   // a close request unloads, with no question
+    void hideEvent(QHideEvent *event) override;     // a modal show returns once its form is hidden
 
 private:
     template <class F> static QPointer<F> &slot();
     void showAs(ShowStyle style);
     void applyPlacement();
+    void keepOnScreen(const QMargins &frame);
+    void watchForFrame(int triesLeft);
+
+    // Set from the first show until the window manager's frame is known.
+    bool m_frameUnknown = false;
 
     QWidget *m_client;
     WindowPlacement m_place;

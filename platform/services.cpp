@@ -2,31 +2,47 @@
 #include "services.h"
 
 #include "form.h"
+#include "hintstyle.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QProxyStyle>
+#include <algorithm>
 
 namespace {
 bool g_ended = false;
 bool g_loopRunning = false;
 StartRecorder *g_recorder = nullptr;
 
-// Yes before No on every desktop: some platform themes would put No first.
-class YesFirstStyle : public QProxyStyle
+// The window manager draws the title in a font of its own, which the toolkit cannot ask for.
+// The box is made wide enough for its title in the bold desktop font, at no less than the
+// 11 points of the common desktops, beside four title-bar buttons of the same height.
+constexpr double kTitleBarPoints = 11;
+constexpr int kTitleBarButtons = 4;         // window menu, minimise, maximise, close
+
+int titleBarWidth(const QString &title)
 {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_DialogButtonLayout)
-            return QDialogButtonBox::WinLayout;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(std::max(QFontInfo(font).pointSizeF(), kTitleBarPoints));
+    const QFontMetrics metrics(font);
+    const int button = metrics.height() + 8;
+    return metrics.horizontalAdvance(title) + kTitleBarButtons * button;
+}
+
+void widenForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = titleBarWidth(box.windowTitle()) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 void finish()
 {
@@ -41,6 +57,12 @@ int messageBox(const QString &prompt, int buttons, const QString &title)
     // No parent: a form unloaded while the box is open must not take the box with it.
     QMessageBox box(QMessageBox::NoIcon, title, prompt, QMessageBox::NoButton, nullptr);
     box.setTextFormat(Qt::PlainText);
+    // Yes before No on every desktop, where some platform themes would put No first, and
+    // plain captions, where some styles give each button an icon. Set before the buttons are
+    // made, which is when their icons are chosen.
+    if (auto *buttonBox = box.findChild<QDialogButtonBox *>())
+        FixedHintsStyle::apply(buttonBox, { { QStyle::SH_DialogButtonLayout, QDialogButtonBox::WinLayout },
+                                            { QStyle::SH_DialogButtonBox_ButtonsHaveIcons, false } });
     QPushButton *yes = nullptr, *no = nullptr, *ok = nullptr;
     if (buttons == kYesNo) {
         yes = box.addButton(QMessageBox::Yes);
@@ -52,11 +74,7 @@ int messageBox(const QString &prompt, int buttons, const QString &title)
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
     }
-    if (auto *buttonBox = box.findChild<QDialogButtonBox *>()) {
-        auto *style = new YesFirstStyle(QApplication::style()->name());
-        style->setParent(buttonBox);
-        buttonBox->setStyle(style);
-    }
+    widenForTitle(box);
     box.exec();
     if (programEnded())
         return 0;

@@ -1,6 +1,7 @@
 // The About window: the start-up display, its three seconds, OK, and its modal showing from the main window.
 #include "about.h"
 #include "mainform.h"
+#include "program.h"
 #include "services.h"
 #include "support.h"
 
@@ -8,8 +9,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +48,43 @@ protected:
     }
 };
 
+// The program's own start, in a process of its own: half a second in, the user selects the
+// first title in the main window and presses OK, then the program is ended. Prints what was
+// started and whether the About window was still up.
+int startUpScenario(int &argc, char **argv)
+{
+    Program program(argc, argv);
+    ignorePlatformLimits();
+    StartRecorder started;
+    auto say = [](const QString &line) {
+        std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+        std::fflush(stdout);
+    };
+    QTimer::singleShot(500, [&] {
+        Mainform *main = Form::loaded<Mainform>();
+        About *about = Form::loaded<About>();
+        if (!main || !about) {
+            say(u"the start-up windows are not both loaded"_s);
+            endProgram();
+            return;
+        }
+        auto *list = child<QListWidget>(*main, "ListGames");
+        QListWidgetItem *first = list->item(0);
+        list->scrollToItem(first);
+        clickThroughWindow(list->viewport(), list->visualItemRect(first).center());
+        clickThroughWindow(child<QWidget>(*main, "Command1"), QPoint(10, 10));
+        for (const QString &line : started.commandLines())
+            say(u"started "_s + line);
+        say(about->isVisible() ? u"About still shown"_s : u"About gone"_s);
+        endProgram();
+    });
+    QTimer::singleShot(5000, [&] {
+        say(u"still running after 5 s"_s);
+        QCoreApplication::exit(3);
+    });
+    return program.run<About>();
+}
+
 // Runs `step` once the event loop is running again, as a user acting while a modal window is up.
 void later(int ms, std::function<void()> step)
 {
@@ -59,6 +101,9 @@ private slots:
 
     void startUpShowsMainWindowFirst();
     void layout();
+    void labelsFitAtDesktopFontSize_data();
+    void labelsFitAtDesktopFontSize();
+    void notModalThroughTheProgramsStart();
     void closesByItselfAfterThreeSeconds();
     void okClosesAtOnce_data();
     void okClosesAtOnce();
@@ -75,11 +120,13 @@ private slots:
 
 private:
     About *startUp();
+    QFont m_font = QApplication::font();
 };
 
 void tst_About::cleanup()
 {
     unloadAllForms();
+    QApplication::setFont(m_font);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -135,6 +182,71 @@ void tst_About::layout()
     // Only OK takes the focus.
     for (QWidget *w : client->findChildren<QWidget *>())
         QCOMPARE(w->focusPolicy() != Qt::NoFocus, w->objectName() == u"Command1"_s);
+}
+
+void tst_About::labelsFitAtDesktopFontSize_data()
+{
+    QTest::addColumn<double>("points");
+    QTest::newRow("9 pt") << 9.0;                     // the line needs a pixel more than its box even here
+    QTest::newRow("10 pt, a stock desktop") << 10.0;
+    QTest::newRow("11 pt") << 11.0;
+    QTest::newRow("14 pt") << 14.0;
+}
+
+// A larger desktop font leaves the boxes as they are and draws a caption that would not fit
+// in the largest smaller size of the same font that does.
+void tst_About::labelsFitAtDesktopFontSize()
+{
+    QFETCH(double, points);
+    QFont desktop = m_font;
+    desktop.setPointSizeF(points);
+    QApplication::setFont(desktop);
+    About *about = startUp();
+
+    struct { const char *name; QRect box; } const labels[] = {
+        { "Label3", QRect(56, 32, 281, 17) },
+        { "Label2", QRect(72, 64, 241, 17) },
+    };
+    for (const auto &l : labels) {
+        auto *label = child<Label>(*about, l.name);
+        QCOMPARE(label->geometry(), l.box);
+        const QFont shown = label->shownFont();
+        QCOMPARE(shown.family(), desktop.family());
+        const QFontMetricsF metrics(shown);
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= l.box.width() && metrics.height() <= l.box.height(),
+                 qPrintable(QStringLiteral("%1 at %2 pt needs %3 x %4 px").arg(l.name).arg(shown.pointSizeF())
+                                .arg(metrics.horizontalAdvance(label->text())).arg(metrics.height())));
+        if (shown.pointSizeF() < points) {
+            QFont larger = shown;                       // the largest size that fits, near enough
+            larger.setPointSizeF(shown.pointSizeF() + 0.5);
+            const QFontMetricsF metricsLarger(larger);
+            QVERIFY2(metricsLarger.horizontalAdvance(label->text()) > l.box.width()
+                         || metricsLarger.height() > l.box.height(),
+                     qPrintable(QStringLiteral("%1 shrank to %2 pt").arg(l.name).arg(shown.pointSizeF())));
+        }
+        // What the user sees: a caption cut off at the box's edge runs into its last column.
+        const QRect ink = inkOf(label);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(ink.right() < l.box.width() - 1, qPrintable(QStringLiteral("%1 drawn to x %2").arg(l.name).arg(ink.right())));
+    }
+}
+
+// Through the program's own start, as a user meets it: during the start-up display the main
+// window takes input, so OK there starts the selected title's viewer.
+void tst_About::notModalThroughTheProgramsStart()
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, QGuiApplication::platformName());
+    QTemporaryDir runtimeDir;                           // else Qt warns that it has none
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir.path());
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(), { u"--start-up"_s });
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{ uR"(started notepad.exe c:\hintro\altered.txt)"_s, u"About still shown"_s }));
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+    QCOMPARE(program.exitCode(), 0);
 }
 
 void tst_About::closesByItselfAfterThreeSeconds()
@@ -330,5 +442,13 @@ void tst_About::closeRequestOnMainWindowDuringStartUp()
     QVERIFY(Form::loadedForms().isEmpty());
 }
 
-QTEST_MAIN(tst_About)
+int main(int argc, char **argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--start-up") == 0)
+        return startUpScenario(argc, argv);
+    QApplication app(argc, argv);
+    tst_About test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_about.moc"

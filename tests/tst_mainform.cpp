@@ -100,6 +100,10 @@ private slots:
     void listTakesOnlyTheLeftButton_data();
     void listTakesOnlyTheLeftButton();
     void pictures();
+
+    void exitQuestionOnAnotherDesktop();
+    void systemLabelCentred_data();
+    void systemLabelCentred();
 };
 
 void tst_Mainform::init()
@@ -497,6 +501,52 @@ void tst_Mainform::pictures()
         QVERIFY2(image->pixmap().hasAlphaChannel(), name);
         QCOMPARE(image->accessibleName(), QLatin1String(readAs));     // what a screen reader says
     }
+}
+
+// A desktop whose dialogs put No first and give their buttons icons changes nothing of the
+// question: Yes before No, no icon, and room for the whole title in the title bar.
+void tst_Mainform::exitQuestionOnAnotherDesktop()
+{
+    OtherDesktopStyle desktop;
+    const Shown was = shown();
+    MessageBoxAnswer answer(Qt::Key_N);
+    QTest::mouseClick(child<QLabel>(*form, "Exit"), Qt::LeftButton);
+    QTRY_VERIFY(answer.answered());
+
+    QCOMPARE(answer.title, u"Exit from Hintro! v1.1"_s);
+    QCOMPARE(answer.buttons, (QStringList{ u"Yes"_s, u"No"_s }));
+    QCOMPARE(answer.defaultButton, u"Yes"_s);
+    QVERIFY(!answer.hasIcon);
+    QCOMPARE(answer.iconButtons, QStringList{});
+    QVERIFY2(answer.width >= titleBarRoom(answer.title),
+             qPrintable(u"%1 px wide, the title needs %2"_s.arg(answer.width).arg(titleBarRoom(answer.title))));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!programEnded());
+    QCOMPARE(shown(), was);
+}
+
+void tst_Mainform::systemLabelCentred_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("at start")   << u""_s;
+    QTest::newRow("Sega CD")    << u"menu:mnuSelectCD"_s;
+    QTest::newRow("DOS")        << u"drop-down:DOS"_s;
+    QTest::newRow("Windows")    << u"menu:mnuSelectWin"_s;
+}
+
+// As drawn: the caption stands in the middle of its box, whatever its length.
+void tst_Mainform::systemLabelCentred()
+{
+    QFETCH(QString, source);
+    if (!source.isEmpty())
+        choose(source);
+    auto *label = child<QLabel>(*form, "lblSystem");
+    const QRect ink = inkOf(label);
+    QVERIFY(!ink.isEmpty());
+    const int leftGap = ink.left(), rightGap = label->width() - 1 - ink.right();
+    QVERIFY2(leftGap > 0 && rightGap > 0 && std::abs(leftGap - rightGap) <= 2,
+             qPrintable(u"\"%1\" drawn from x %2 to %3 in %4 px"_s
+                            .arg(label->text()).arg(ink.left()).arg(ink.right()).arg(label->width())));
 }
 
 QTEST_MAIN(tst_Mainform)

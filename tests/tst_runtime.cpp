@@ -6,13 +6,17 @@
 #include "services.h"
 #include "support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <cstring>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -101,6 +105,19 @@ protected:
     void load() override { ++loads; }
 };
 
+// A form placed wherever a test asks, in pixels of a 96 dpi screen.
+class Placed : public Form
+{
+public:
+    static inline WindowPlacement where = {};
+    Placed() : Form("Placed", QStringLiteral("Placed"), where, Border::FixedSingle) {}
+};
+
+WindowPlacement inTwips(const QRect &pixels)
+{
+    return { pixels.x() * 15, pixels.y() * 15, pixels.width() * 15, pixels.height() * 15 };
+}
+
 Panel *loadPanel()
 {
     Panel *panel = loadForm<Panel>();
@@ -117,6 +134,7 @@ void clickThroughWindow(QWidget *control)
 
 enum class ListAction { None, TabIn, ClickEmptyArea, ClickEntry };
 enum class PickBy { Mouse, MouseTwice, DownKey, LetterKey, OpenListKeys, Code };
+enum class Side { Kept, Near, Far };
 enum class Press { Mouse, Return, Enter, Space, ReturnInList, ReturnInDropDown };
 
 } // namespace
@@ -124,6 +142,7 @@ enum class Press { Mouse, Return, Enter, Space, ReturnInList, ReturnInDropDown }
 Q_DECLARE_METATYPE(ListAction)
 Q_DECLARE_METATYPE(PickBy)
 Q_DECLARE_METATYPE(Press)
+Q_DECLARE_METATYPE(Side)
 
 class tst_Runtime : public QObject
 {
@@ -145,6 +164,11 @@ private slots:
     void dropDownIsPickOnlyAndUnsorted();
     void dropDownClickOnEveryPick_data();
     void dropDownClickOnEveryPick();
+    void dropDownOpensBelowItsBox_data();
+    void dropDownOpensBelowItsBox();
+
+    void labelFitsItsCaptionInItsBox_data();
+    void labelFitsItsCaptionInItsBox();
 
     void buttonClick_data();
     void buttonClick();
@@ -157,9 +181,14 @@ private slots:
     void modalShowBlocksOtherForms();
     void showOnVisibleFormChangesNothing();
     void unloadThenShowLoadsAfresh();
+    void modalShowReturnsWhenHidden();
+    void windowKeptOnScreen_data();
+    void windowKeptOnScreen();
 
     void messageBoxYesNo_data();
     void messageBoxYesNo();
+    void messageBoxPlainAndWideEnoughForItsTitle_data();
+    void messageBoxPlainAndWideEnoughForItsTitle();
 
     void endOfProgram_data();
     void endOfProgram();
@@ -402,6 +431,86 @@ void tst_Runtime::dropDownClickOnEveryPick()
     QCOMPARE(panel->events, events);
 }
 
+void tst_Runtime::dropDownOpensBelowItsBox_data()
+{
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("nothing picked") << "";
+    QTest::newRow("first picked")   << "North";
+    QTest::newRow("last picked")    << "West";
+}
+
+void tst_Runtime::dropDownOpensBelowItsBox()
+{
+    QFETCH(QString, picked);
+    Panel *panel = loadPanel();
+    auto *combo = child<QComboBox>(*panel, "Combo1");
+    if (!picked.isEmpty())
+        pick(combo, picked);
+    panel->events.clear();
+
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+    const QRect list = view->window()->frameGeometry();
+    // It may share the box's bottom line, and covers nothing else of it.
+    QVERIFY2(list.top() >= box.bottom() && list.top() <= box.bottom() + 2,
+             qPrintable(QStringLiteral("list from y %1, box from %2 to %3")
+                            .arg(list.top()).arg(box.top()).arg(box.bottom())));
+    QCOMPARE(list.left(), box.left());
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(panel->Combo1->selectedText(), picked);
+    QCOMPARE(panel->events, QStringList{});
+}
+
+// ---- label ----
+
+void tst_Runtime::labelFitsItsCaptionInItsBox_data()
+{
+    QTest::addColumn<QStringList>("captions");           // set in turn; the last one is checked
+    QTest::addColumn<bool>("fitsAtOwnSize");
+    const QString longer = QStringLiteral("Programmed by Maelwick of Quindral Software");
+    QTest::newRow("short")               << QStringList{ u"Design time"_s }          << true;
+    QTest::newRow("too wide")            << QStringList{ longer }                     << false;
+    QTest::newRow("far too wide")        << QStringList{ longer + u", and more"_s }   << false;
+    QTest::newRow("short after a long")  << QStringList{ longer, u"Design time"_s }   << true;
+}
+
+void tst_Runtime::labelFitsItsCaptionInItsBox()
+{
+    QFETCH(QStringList, captions);
+    QFETCH(bool, fitsAtOwnSize);
+    Panel *panel = loadPanel();
+    Label *label = panel->Caption1;
+    const QRect box = label->geometry();
+    for (const QString &caption : captions)
+        label->setCaption(caption);
+    QCOMPARE(label->text(), captions.last());
+    QCOMPARE(label->geometry(), box);
+
+    const QFont own = label->font(), shown = label->shownFont();
+    QCOMPARE(shown.family(), own.family());
+    QCOMPARE(shown.bold(), own.bold());
+    const QFontMetricsF metrics(shown);
+    QVERIFY2(metrics.horizontalAdvance(captions.last()) <= box.width() && metrics.height() <= box.height(),
+             qPrintable(QStringLiteral("%1 pt needs %2 x %3 px of %4 x %5")
+                            .arg(shown.pointSizeF()).arg(metrics.horizontalAdvance(captions.last()))
+                            .arg(metrics.height()).arg(box.width()).arg(box.height())));
+    if (fitsAtOwnSize) {
+        QCOMPARE(shown.pointSizeF(), QFontInfo(own).pointSizeF());
+    } else {
+        QFont larger = shown;                           // the largest size that fits, near enough
+        larger.setPointSizeF(shown.pointSizeF() + 0.5);
+        QVERIFY(QFontMetricsF(larger).horizontalAdvance(captions.last()) > box.width());
+    }
+    // What the user sees: the caption ends before the box does, where a cut one runs to its edge.
+    const QRect ink = inkOf(label);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.right() < box.width() - 1, qPrintable(QStringLiteral("ink to x %1").arg(ink.right())));
+}
+
 // ---- button and image ----
 
 void tst_Runtime::buttonClick_data()
@@ -598,6 +707,86 @@ void tst_Runtime::unloadThenShowLoadsAfresh()
     QCOMPARE(combo->currentText(), QString());
 }
 
+void tst_Runtime::modalShowReturnsWhenHidden()
+{
+    Panel *panel = loadPanel();
+    bool hidden = false, stillInShow = false;
+    QTimer hideIt, giveUp;
+    hideIt.setSingleShot(true);
+    giveUp.setSingleShot(true);
+    connect(&hideIt, &QTimer::timeout, [&] {
+        Dialog *dialog = Form::loaded<Dialog>();
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+            return;
+        dialog->hide();
+        hidden = true;
+        giveUp.start(2000);
+    });
+    connect(&giveUp, &QTimer::timeout, [&] {
+        stillInShow = true;
+        if (Dialog *dialog = Form::loaded<Dialog>())
+            dialog->unload();                       // do not leave the test hanging in the show
+    });
+    hideIt.start(0);
+
+    Form::show<Dialog>(Modal);
+    QVERIFY(hidden);
+    QVERIFY2(!stillInShow, "the modal show did not return when its form was hidden");
+    Dialog *dialog = Form::loaded<Dialog>();
+    QVERIFY(dialog);                                // hidden, not unloaded
+    QVERIFY(!dialog->isVisible());
+    clickThroughWindow(panel->Command1);
+    QCOMPARE(panel->events, QStringList{"Command1 click"});
+
+    // Shown again modeless, the same form no longer blocks the others.
+    Form::show<Dialog>(Modeless);
+    QCOMPARE(Form::loaded<Dialog>(), dialog);
+    QCOMPARE(Dialog::loads, 1);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    clickThroughWindow(panel->Command1);
+    QCOMPARE(panel->events, (QStringList{"Command1 click", "Command1 click"}));
+}
+
+void tst_Runtime::windowKeptOnScreen_data()
+{
+    // In pixels, against the screen of the offscreen platform, whose frames are thin.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int right = area.right() + 1, bottom = area.bottom() + 1;
+    QTest::addColumn<QRect>("placed");
+    QTest::addColumn<Side>("across");                  // the edges the frame is moved to, if any
+    QTest::addColumn<Side>("down");
+    QTest::newRow("inside")                  << QRect(100, 100, 200, 100)        << Side::Kept << Side::Kept;
+    QTest::newRow("near the far corner")     << QRect(right - 220, bottom - 120, 200, 100) << Side::Kept << Side::Kept;
+    QTest::newRow("past the right edge")     << QRect(right - 150, 100, 200, 100) << Side::Far  << Side::Kept;
+    QTest::newRow("one pixel past the foot") << QRect(100, bottom - 99, 200, 100) << Side::Kept << Side::Far;
+    QTest::newRow("past both")               << QRect(right - 100, bottom - 40, 200, 100)  << Side::Far << Side::Far;
+    QTest::newRow("wider than the screen")   << QRect(100, 100, area.width() + 100, 100)  << Side::Near << Side::Kept;
+    QTest::newRow("taller than the screen")  << QRect(100, 100, 200, area.height() + 100) << Side::Kept << Side::Near;
+}
+
+void tst_Runtime::windowKeptOnScreen()
+{
+    QFETCH(QRect, placed);
+    QFETCH(Side, across);
+    QFETCH(Side, down);
+    Placed::where = inTwips(placed);
+    Placed *form = loadForm<Placed>();
+    QVERIFY(form);
+    const QRect area = form->screen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    QCOMPARE(form->size(), placed.size());
+    switch (across) {
+    case Side::Kept: QCOMPARE(form->geometry().x(), placed.x()); break;
+    case Side::Near: QCOMPARE(frame.left(), area.left()); break;
+    case Side::Far:  QCOMPARE(frame.right(), area.right()); break;
+    }
+    switch (down) {
+    case Side::Kept: QCOMPARE(form->geometry().y(), placed.y()); break;
+    case Side::Near: QCOMPARE(frame.top(), area.top()); break;
+    case Side::Far:  QCOMPARE(frame.bottom(), area.bottom()); break;
+    }
+}
+
 // ---- message box ----
 
 void tst_Runtime::messageBoxYesNo_data()
@@ -626,6 +815,39 @@ void tst_Runtime::messageBoxYesNo()
     QCOMPARE(user.buttons, (QStringList{"Yes", "No"}));
     QCOMPARE(user.defaultButton, QStringLiteral("Yes"));
     QVERIFY(!user.hasIcon);
+}
+
+void tst_Runtime::messageBoxPlainAndWideEnoughForItsTitle_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("Yes and No")         << kYesNo  << u"Leaving"_s              << QStringList{ u"Yes"_s, u"No"_s };
+    QTest::newRow("Yes and No, long")   << kYesNo  << u"Exit from Hintro! v1.1"_s << QStringList{ u"Yes"_s, u"No"_s };
+    QTest::newRow("OK")                 << kOkOnly << u"hintro"_s               << QStringList{ u"OK"_s };
+    QTest::newRow("OK, long title")     << kOkOnly << u"A much longer title than the text"_s << QStringList{ u"OK"_s };
+}
+
+// On a desktop whose dialogs put No first and give buttons icons, the box still shows Yes
+// first and no icon at all, and its title has room in the title bar.
+void tst_Runtime::messageBoxPlainAndWideEnoughForItsTitle()
+{
+    QFETCH(int, buttons);
+    QFETCH(QString, title);
+    QFETCH(QStringList, shown);
+    OtherDesktopStyle desktop;
+    loadPanel();
+    MessageBoxAnswer user(Qt::Key_Escape);
+    messageBox(QStringLiteral("Exit?"), buttons, title);
+
+    QVERIFY(user.answered());
+    QCOMPARE(user.title, title);
+    QCOMPARE(user.buttons, shown);
+    QCOMPARE(user.defaultButton, shown.first());
+    QVERIFY(!user.hasIcon);
+    QCOMPARE(user.iconButtons, QStringList{});
+    QVERIFY2(user.width >= titleBarRoom(title),
+             qPrintable(QStringLiteral("%1 px wide, the title needs %2").arg(user.width).arg(titleBarRoom(title))));
 }
 
 // ---- the end of the program, in a process of its own ----

@@ -4,23 +4,22 @@
 #
 #   tests/e2e/scenario.sh PATH/TO/hintro
 #
-# With E2E_SCREENSHOT=FILE.png set (and ImageMagick's import installed), a failure also saves
-# what the screen showed.
+# With E2E_SCREENSHOT=FILE.png set, a failure also saves what the screen showed.
 #
 # It starts its own Xvfb (display chosen by the server) and openbox, so it needs no display of
 # its own. Every wait is bounded; whatever it started is ended on the way out.
 set -euo pipefail
 
 hintro=${1:?usage: scenario.sh PATH/TO/hintro}
-for tool in Xvfb openbox xdotool xwininfo xprop; do
+for tool in Xvfb openbox xdotool xwininfo xprop xmessage import convert compare; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
 done
 
 tmp=$(mktemp -d)
-xvfb= wm= app=
+xvfb= wm= app= reference=
 cleanup() {
-    for pid in $app $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
-    for pid in $app $wm $xvfb; do wait "$pid" 2>/dev/null || true; done
+    for pid in $app $reference $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
+    for pid in $app $reference $wm $xvfb; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -61,6 +60,41 @@ geometry() {
         END { print x + 0, y + 0, w + 0, h + 0 }'
 }
 started_has() { grep -qxF "$1" "$tmp/started" 2>/dev/null; }
+# The open drop-down list or menu: the program's mapped window other than the main window.
+popup_of_main() { xdotool search --onlyvisible --class '^hintro$' 2>/dev/null | grep -vx "$main" | head -n 1; }
+# "X Y WIDTH HEIGHT" of a window's title bar, from its frame extents (left, right, top, bottom).
+title_bar() {
+    local extents x y w h
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
+    [[ -n $extents ]] || return 1
+    read -r left right top _ <<<"$extents"
+    read -r x y w h < <(geometry "$1")
+    (( top > 0 )) || return 1
+    echo $(( x - left )) $(( y - top )) $(( w + left + right )) "$top"
+}
+# Saves the screen's area "X Y WIDTH HEIGHT" as FILE.
+shoot() {
+    local file=$1 x=$2 y=$3 w=$4 h=$5
+    import -window root "$tmp/screen.png" && convert "$tmp/screen.png" -crop "${w}x$h+$x+$y" +repage "$file"
+}
+# "FIRST LAST": the columns of an image in which some pixel differs from the pixel of its row
+# in the first column; for a title bar's plain middle, where its title is drawn.
+ink_columns() {
+    convert "$1" -depth 8 txt:- | awk -F'[,: ]+' '
+        NR > 1 { x = $1; y = $2; c = $0; sub(/.*#/, "", c); sub(/ .*/, "", c)
+                 if (x == 0) first[y] = c; else if (c != first[y]) { if (lo == "" || x < lo) lo = x; if (x > hi) hi = x } }
+        END { if (lo != "") print lo, hi }'
+}
+# How many pixels of an image are tinted red or green, as a button icon's disc is; the
+# box's greys, its text and the blue of a focused button are not.
+tinted_pixels() {
+    convert "$1" -depth 8 txt:- | awk '
+        NR > 1 && match($0, /\([0-9]+,[0-9]+,[0-9]+/) {
+            split(substr($0, RSTART + 1, RLENGTH - 1), c, ",")
+            r = c[1] + 0; g = c[2] + 0; b = c[3] + 0
+            if ((r - b > 25 && r >= g) || (g - b > 25 && g > r)) n++ }
+        END { print n + 0 }'
+}
 
 main_name='Hintro! v1\.1'
 about_name='About Hintro! v1\.1'
@@ -135,10 +169,25 @@ echo "about window closed after ${closed_after} ms"
 
 # --- "DOS" in the drop-down, then a double-click on the first title, "7th Guest (CD)".
 # The document is on disk as 7Guest.txt: the program names c:\hintro\7guest.txt.
+# Its list opens below its box (96,0 97x20 in the client area), never over it.
+list_below_box() {
+    local popup x y w h
+    popup=$(popup_of_main)
+    [[ -n $popup ]] || fail "no window of the open drop-down list"
+    read -r x y w h < <(geometry "$popup")
+    (( x == client_x + 96 && y >= client_y + 19 && y <= client_y + 22 )) ||
+        fail "the drop-down list $1 opened at $x,$y size ${w}x$h; its box is at $(( client_x + 96 )),$client_y size 97x20"
+}
 xdotool mousemove $(( client_x + 96 + 48 )) $(( client_y + 10 )) click 1
 wait_until 3 shown_count_is 2 || fail "the drop-down did not open"
+list_below_box "with no entry picked"
 xdotool key End Return                      # DOS is its last entry
 wait_until 3 shown_count_is 1 || fail "the drop-down did not close"
+xdotool mousemove $(( client_x + 96 + 48 )) $(( client_y + 10 )) click 1
+wait_until 3 shown_count_is 2 || fail "the drop-down did not open again"
+list_below_box "with DOS picked"
+xdotool key Escape
+wait_until 3 shown_count_is 1 || fail "Escape did not close the drop-down"
 xdotool mousemove $(( client_x + 16 + 60 )) $(( client_y + 80 + 8 )) click --repeat 2 --delay 80 1
 wait_until 5 started_has "1 $drive_c/hintro/7Guest.txt" ||
     fail "double-click on the first DOS title started: '$(cat "$tmp/started" 2>/dev/null)'," \
@@ -165,10 +214,48 @@ xdotool key alt+x
 wait_until 3 visible "$exit_name" || fail "Alt+X did not show the exit question"
 question=$(window_of "$exit_name")
 wait_until 3 active_is "$question" || fail "the exit question is not the active window"
+# Its title bar and its face, as the user sees them, to be checked once the program has ended.
+wait_until 3 title_bar "$question" >/dev/null || fail "the window manager gave the exit question no title bar"
+read -r tx ty tw th < <(title_bar "$question")
+sleep 0.3                                   # the frame drawn as active
+shoot "$tmp/question-title.png" "$tx" "$ty" "$tw" "$th" || fail "cannot take a screenshot"
+read -r qx qy qw qh < <(geometry "$question")
+shoot "$tmp/question.png" "$qx" "$qy" "$qw" "$qh" || fail "cannot take a screenshot"
 xdotool key Return
 wait_until 5 stopped || fail "Enter in the exit question did not end the program"
 status=0
 wait "$app" || status=$?
 app=
 (( status == 0 )) || fail "the program ended with status $status"
+
+# --- The exit question shows no icon: no button carries a tinted disc or tick.
+tinted=$(tinted_pixels "$tmp/question.png")
+(( tinted == 0 )) || fail "the exit question shows $tinted tinted pixels, as of an icon"
+
+# --- Its whole title shows in its title bar. A wide window with the same title shows how the
+# window manager draws that title in full; that drawing must be found in the question's title
+# bar, where a cut title would be drawn shortened ("Exit f... ! v1.1").
+xmessage -title "Exit from Hintro! v1.1" -geometry 640x80+150+500 "the same title, in full" \
+    >/dev/null 2>&1 &
+reference=$!
+wait_until 5 visible "$exit_name" || fail "xmessage did not show"
+full=$(window_of "$exit_name")
+wait_until 3 active_is "$full" || xdotool windowactivate "$full" 2>/dev/null || true
+wait_until 3 active_is "$full" || fail "the window with the title in full did not become active"
+wait_until 3 title_bar "$full" >/dev/null || fail "the window with the title in full has no title bar"
+read -r rx ry rw rh < <(title_bar "$full")
+sleep 0.3
+(( rh == th )) || fail "title bars of ${th} and ${rh} px high"
+shoot "$tmp/middle.png" $(( rx + rw / 4 )) "$ry" $(( rw / 2 )) "$rh" || fail "cannot take a screenshot"
+read -r first last < <(ink_columns "$tmp/middle.png") || true
+[[ -n ${first:-} ]] || fail "no title found in the middle of the wide window's title bar"
+convert "$tmp/middle.png" -crop "$(( last - first + 3 ))x$rh+$(( first - 1 ))+0" +repage "$tmp/title.png"
+found=$(compare -metric AE -fuzz 3% -subimage-search "$tmp/question-title.png" "$tmp/title.png" null: 2>&1 || true)
+[[ $found == 0\ * ]] ||
+    fail "the exit question's title bar (${tw} px wide) does not show its whole title" \
+         "($(( last - first + 1 )) px as the window manager draws it); compare said: $found"
+kill "$reference" 2>/dev/null || true
+wait "$reference" 2>/dev/null || true
+reference=
+echo "exit question: ${tw} px wide frame, its title $(( last - first + 1 )) px"
 echo "e2e: all checks passed"

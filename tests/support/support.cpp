@@ -8,9 +8,13 @@
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QAbstractItemView>
+#include <QFontInfo>
+#include <algorithm>
 
 QObject *findNamed(const QObject &form, const char *name)
 {
@@ -124,6 +128,26 @@ QPoint emptyAreaOf(QListWidget *list)
     return at;
 }
 
+QRect inkOf(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+int titleBarRoom(const QString &title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(std::max(QFontInfo(font).pointSizeF(), 11.0));
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * 24;
+}
+
 QStringList entriesOf(const QListWidget *list)
 {
     QStringList texts;
@@ -173,9 +197,14 @@ void MessageBoxAnswer::tryAnswer()
     hasIcon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
     QList<QPushButton *> shown = box->findChildren<QPushButton *>();
     std::ranges::sort(shown, {}, [](QPushButton *b) { return b->mapToGlobal(QPoint()).x(); });
-    for (QPushButton *b : shown)
-        if (b->isVisible())
-            buttons.append(b->text().remove(QLatin1Char('&')));
+    for (QPushButton *b : shown) {
+        if (!b->isVisible())
+            continue;
+        buttons.append(b->text().remove(QLatin1Char('&')));
+        if (!b->icon().isNull())
+            iconButtons.append(buttons.last());
+    }
+    width = box->width();
     if (box->defaultButton())
         defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
     QTest::keyClick(box, static_cast<Qt::Key>(m_key));
@@ -206,4 +235,31 @@ void ModalWatcher::look()
         seen << (about->isShownModal() ? QStringLiteral("About, modal") : QStringLiteral("About"));
         QTest::mouseClick(child<QPushButton>(*about, "Command1"), Qt::LeftButton);
     }
+}
+
+namespace {
+class DialogConventionsStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return QDialogButtonBox::GnomeLayout;
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return true;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+}
+
+OtherDesktopStyle::OtherDesktopStyle() : m_before(QApplication::style()->name())
+{
+    QApplication::setStyle(new DialogConventionsStyle(m_before));
+}
+
+OtherDesktopStyle::~OtherDesktopStyle()
+{
+    QApplication::setStyle(QStyleFactory::create(m_before));
 }

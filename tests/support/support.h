@@ -53,6 +53,13 @@ void doubleClickEntry(QListWidget *list, const QString &text);
 // modal window elsewhere blocks it (a click sent to the widget itself would bypass that).
 void clickThroughWindow(QWidget *widget, QPoint at);
 
+// The part of the widget, as drawn, that differs from its background (its top left pixel).
+QRect inkOf(QWidget *widget);
+// What a title bar needs to show this title in full on a common desktop: the title in the bold
+// desktop font at no less than 11 points, beside a window menu, minimise, maximise and close
+// buttons of 24 pixels each.
+int titleBarRoom(const QString &title);
+
 // A point of the list's empty area, below its last entry.
 QPoint emptyAreaOf(QListWidget *list);
 QStringList entriesOf(const QListWidget *list);
@@ -71,6 +78,8 @@ public:
     QString title, text, defaultButton;
     QStringList buttons;                         // left to right
     bool hasIcon = false;
+    QStringList iconButtons;                     // the buttons that show an icon
+    int width = 0;                               // of the box, without the window manager's frame
 private:
     void tryAnswer();
     int m_key;
@@ -92,4 +101,17 @@ private:
     void look();
     QObject *m_poller;
     QPointer<QObject> m_answered;                // the question last answered, until it has gone
+};
+
+// While it lives, the application's style follows another desktop's conventions: dialog
+// buttons with icons, and No before Yes. The style before comes back when it goes.
+class OtherDesktopStyle
+{
+public:
+    OtherDesktopStyle();
+    ~OtherDesktopStyle();
+    OtherDesktopStyle(const OtherDesktopStyle &) = delete;
+    OtherDesktopStyle &operator=(const OtherDesktopStyle &) = delete;
+private:
+    QString m_before;
 };
