@@ -24,6 +24,12 @@ private slots:
 
 private:
     QProcessEnvironment environment(bool withDisplay) const;
+    struct Answer {
+        bool ended = false;                        // by itself, within ten seconds
+        int status = -1;
+        QString out, err;
+    };
+    Answer answerTo(const QStringList &args, bool withDisplay) const;
 
     QTemporaryDir m_dir;
     XServer m_x;
@@ -50,6 +56,23 @@ QProcessEnvironment tst_CommandLine::environment(bool withDisplay) const
     return env;
 }
 
+tst_CommandLine::Answer tst_CommandLine::answerTo(const QStringList &args, bool withDisplay) const
+{
+    QProcess hintro;
+    hintro.setProcessEnvironment(environment(withDisplay));
+    hintro.start(QStringLiteral(HINTRO_BINARY), args);
+    Answer answer;
+    answer.ended = hintro.waitForFinished(10000) && hintro.exitStatus() == QProcess::NormalExit;
+    if (!answer.ended) {
+        hintro.kill();
+        hintro.waitForFinished(5000);
+    }
+    answer.status = hintro.exitCode();
+    answer.out = QString::fromLocal8Bit(hintro.readAllStandardOutput());
+    answer.err = QString::fromLocal8Bit(hintro.readAllStandardError());
+    return answer;
+}
+
 void tst_CommandLine::answersWithoutDisplay_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -71,15 +94,12 @@ void tst_CommandLine::answersWithoutDisplay()
     QFETCH(QStringList, args);
     QFETCH(bool, withDisplay);
     QFETCH(QString, expected);
-    QProcess hintro;
-    hintro.setProcessEnvironment(environment(withDisplay));
-    hintro.start(QStringLiteral(HINTRO_BINARY), args);
-    QVERIFY2(hintro.waitForFinished(10000), "the program went on running");
-    const QString out = QString::fromLocal8Bit(hintro.readAllStandardOutput());
+    const Answer answer = answerTo(args, withDisplay);
+    const QString &out = answer.out;
 
-    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hintro.exitCode(), 0);
-    QCOMPARE(QString::fromLocal8Bit(hintro.readAllStandardError()), QString());
+    QVERIFY2(answer.ended, "the program went on running");
+    QCOMPARE(answer.status, 0);
+    QCOMPARE(answer.err, QString());
     QVERIFY2(out.startsWith(expected), qPrintable(out));
     if (expected == QLatin1String("hintro 1.1\n")) {
         QCOMPARE(out, expected);
@@ -119,19 +139,16 @@ void tst_CommandLine::usageError()
     QFETCH(QStringList, args);
     QFETCH(bool, withDisplay);
     QFETCH(QString, named);
-    QProcess hintro;
-    hintro.setProcessEnvironment(environment(withDisplay));
-    hintro.start(QStringLiteral(HINTRO_BINARY), args);
-    QVERIFY2(hintro.waitForFinished(10000), "the program went on running");
-    const QString err = QString::fromLocal8Bit(hintro.readAllStandardError());
+    const Answer answer = answerTo(args, withDisplay);
+    const QString &err = answer.err;
 
-    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hintro.exitCode(), 2);
+    QVERIFY2(answer.ended, "the program went on running");
+    QCOMPARE(answer.status, 2);
     QVERIFY2(err.startsWith(QLatin1String("hintro: ")), qPrintable(err));
     QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
     QVERIFY2(err.contains(named), qPrintable(err));
     QVERIFY2(err.contains(QLatin1String("hintro --help")), qPrintable(err));
-    QCOMPARE(hintro.readAllStandardOutput(), QByteArray());
+    QCOMPARE(answer.out, QString());
     QCOMPARE(m_x.windowCalled(QStringLiteral("Hintro! v1.1")), QString());
 }
 
