@@ -70,12 +70,12 @@ QString description()
                "Leads you to per-game hint documents: pick a game system, pick a title in its\n"
                "list and press OK, and a text viewer opens on that title's document.\n"
                "\n"
-               "The documents are files in the folder hintro/ of the drive folder, which stands\n"
-               "for drive c: (doom.txt, vocab.txt, ...; letter case need not match). The drive\n"
-               "folder is $HINTRO_DRIVE_C when set (a relative one is taken from the folder\n"
-               "hintro is started in, and ~/ is your home folder), else\n"
+               "The documents are files in hintro/ in the drive folder, which stands for drive\n"
+               "c: (hintro/doom.txt, hintro/vocab.txt, ...; letter case need not match). The\n"
+               "drive folder is $HINTRO_DRIVE_C when set (a relative one is taken from the\n"
+               "folder hintro starts in, and ~/ is your home folder), else\n"
                "$XDG_DATA_HOME/hintro/drive_c, else ~/.local/share/hintro/drive_c.\n"
-               "Now it is: %1\n"
+               "The documents go into: %1/hintro/\n"
                "The viewer is the program notepad.exe on your PATH (write.exe for a .wri\n"
                "document), or xdg-open when there is none.")
         .arg(driveFolder());
