@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <filesystem>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -61,11 +62,15 @@ QString entryName(const QString &folder, const QString &name)
     if (hasEntry(folder + QLatin1Char('/') + name))
         return name;
     QString found;
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || entry < found))
-            found = entry;
+    DIR *entries = ::opendir(QFile::encodeName(folder).constData());
+    if (!entries)
+        return name;
+    while (const dirent *entry = ::readdir(entries)) {
+        const QString entryName = QFile::decodeName(entry->d_name);
+        if (entryName.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || entryName < found))
+            found = entryName;
+    }
+    ::closedir(entries);
     return found.isEmpty() ? name : found;
 }
 
