@@ -76,7 +76,8 @@ void XServer::clickIn(const QString &window, QPoint at) const
 
 void XServer::keyIn(const QString &window, const QString &key) const
 {
-    xdotool({ QStringLiteral("key"), QStringLiteral("--window"), window, key });
+    // Keys sent to a window are marked as sent, and Qt ignores those: focus it and type.
+    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), key });
 }
 
 void writeShimViewer(const QString &path, bool staysOpen)
