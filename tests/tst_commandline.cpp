@@ -195,6 +195,12 @@ void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
     probe.close();
     QProcessEnvironment env = environment(true);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+    // The VNC plugin leaves its screen allocated at exit; a sanitizer build is told it is not ours.
+    QFile suppressions(m_dir.filePath(QStringLiteral("vnc.supp")));
+    QVERIFY(suppressions.open(QIODevice::WriteOnly));
+    suppressions.write("leak:libqvnc.so\n");
+    suppressions.close();
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QLatin1String("suppressions=") + suppressions.fileName());
     QProcess hintro;
     hintro.setProcessEnvironment(env);
     hintro.start(QStringLiteral(HINTRO_BINARY), {});
