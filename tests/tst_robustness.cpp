@@ -1,4 +1,5 @@
-// The real program when there is no display, when the system tells it to stop, and after many starts.
+// The real program when there is no display or its platform fails, when started with closed
+// streams or ignored signals, when the system tells it to stop, and after many starts.
 #include "mainform.h"
 #include "outside.h"
 #include "support.h"
