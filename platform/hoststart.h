@@ -1,9 +1,18 @@
-// Program start on this system, in the pieces tests reach: the drive folder, DOS paths, viewers.
+// Program start on this system, in the pieces tests reach: the start state, the drive folder,
+// DOS paths, viewers.
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
-// The folder that stands for drive c:: HINTRO_DRIVE_C when set, else
+// What the program was started with, taken once, before it sets anything for itself: the
+// environment, which every started viewer gets as it was, and the drive folder. Until it is
+// taken (as in a test that makes no Program), both are read afresh from this process.
+void takeStartState();
+QProcessEnvironment startEnvironment();
+
+// The folder that stands for drive c:, as an absolute path: HINTRO_DRIVE_C when set (a relative
+// one taken against the folder the program started in, a leading ~/ the home folder), else
 // $XDG_DATA_HOME/hintro/drive_c, else ~/.local/share/hintro/drive_c.
 QString driveFolder();
 

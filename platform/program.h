@@ -11,9 +11,13 @@ class QSocketNotifier;
 class Program
 {
 public:
-    // Asks for the X11 platform where a display is there and the user chose none, and
-    // exits with one clear line when no display can be opened. SIGTERM, SIGINT and SIGHUP
-    // then act as a close request on every form: the program ends with status 0.
+    // Opens closed standard streams on /dev/null and takes the start state (environment,
+    // drive folder) first. Answers --help and --version and refuses a usage error (status 2)
+    // with no display needed. Asks for the X11 platform where a display is named and the
+    // user chose none, and exits with status 1 and one clear line when no display can be
+    // opened, or with the toolkit's reason when its platform fails otherwise. SIGTERM, and
+    // SIGINT and SIGHUP unless ignored at start, then act as a close request on every form:
+    // the program ends with status 0.
     Program(int &argc, char **argv);
     ~Program();
 

@@ -168,7 +168,8 @@ template <class StartForm> int runWith(Program &program)
 int runScenario(int &argc, char **argv)
 {
     const QByteArray name = argc >= 3 ? QByteArray(argv[2]) : QByteArray();
-    Program program(argc, argv);
+    int programArgc = 1;                // the scenario's own arguments are not the program's
+    Program program(programArgc, argv);
     ignorePlatformLimits();
     if (name == "end-in-modal-show")
         return runWith<ShowsModal>(program);

@@ -1,5 +1,7 @@
-// The real program when there is no display, when the system tells it to stop, and after many starts.
+// The real program when there is no display or its platform fails, when started with closed
+// streams or ignored signals, when the system tells it to stop, and after many starts.
 #include "mainform.h"
+#include "outside.h"
 #include "support.h"
 
 #include <QApplication>
@@ -18,27 +20,8 @@
 
 namespace {
 
-// A display number that no X server on this machine has taken.
-QString freeDisplay()
-{
-    for (int n = 97; n < 200; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return QStringLiteral(":%1").arg(n);
-    return QStringLiteral(":199");
-}
-
-// The environment of a user's shell: the offscreen platform of the test run is not passed on.
-QProcessEnvironment userEnvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    return env;
-}
-
 // A viewer that notes its process id and its argument, then stays open.
-void writeShimViewer(const QString &path, const QString &log, bool staysOpen)
+void writeLoggingViewer(const QString &path, const QString &log, bool staysOpen)
 {
     QFile shim(path);
     QVERIFY(shim.open(QIODevice::WriteOnly));
@@ -105,23 +88,23 @@ class tst_Robustness : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void cleanup();
 
     void noDisplay_data();
     void noDisplay();
+    void platformFails_data();
+    void platformFails();
+    void closedStandardStreams_data();
+    void closedStandardStreams();
+    void ignoredSignalsStayIgnored_data();
+    void ignoredSignalsStayIgnored();
     void signalClosesEveryWindow_data();
     void signalClosesEveryWindow();
     void manyStarts();
 
 private:
-    QString xdotool(const QStringList &args, bool *found = nullptr);
-    QString windowCalled(const QString &caption);   // "" while no such window is visible
-    void clickIn(const QString &window, QPoint at);
-
     QTemporaryDir m_dir;
-    QProcess m_xserver;
-    QString m_display;
+    XServer m_x;
     QList<qint64> m_viewers;                        // started by a test; ended in cleanup()
 };
 
@@ -134,21 +117,8 @@ void tst_Robustness::initTestCase()
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("runtime")));
     QFile(m_dir.filePath(QStringLiteral("runtime"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    // A private X server; it writes the display number it took to its standard output.
-    m_xserver.start(QStringLiteral("Xvfb"), { QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                              QStringLiteral("-screen"), QStringLiteral("0"),
-                                              QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp") });
-    QVERIFY2(m_xserver.waitForStarted(5000), "Xvfb cannot be started (scripts/install-deps installs it)");
-    QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine(), 10000);
-    m_display = QLatin1Char(':') + QString::fromLatin1(m_xserver.readLine()).trimmed();
-    QVERIFY2(m_display.size() > 1, "Xvfb told no display number");
-}
-
-void tst_Robustness::cleanupTestCase()
-{
-    m_xserver.terminate();
-    m_xserver.waitForFinished(5000);
+    const QString failed = m_x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void tst_Robustness::cleanup()
@@ -158,43 +128,17 @@ void tst_Robustness::cleanup()
     m_viewers.clear();
 }
 
-QString tst_Robustness::xdotool(const QStringList &args, bool *found)
-{
-    QProcess tool;
-    QProcessEnvironment env = userEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), args);
-    if (!tool.waitForFinished(5000))
-        qFatal("xdotool did not answer");
-    if (found)
-        *found = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
-}
-
-QString tst_Robustness::windowCalled(const QString &caption)
-{
-    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
-    bool found = false;
-    const QString ids = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--name"), pattern }, &found);
-    return found ? ids.section(QLatin1Char('\n'), 0, 0) : QString();
-}
-
-// A mouse click at a point of a window, counted from its top-left corner.
-void tst_Robustness::clickIn(const QString &window, QPoint at)
-{
-    xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-              QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") });
-}
-
 void tst_Robustness::noDisplay_data()
 {
     QTest::addColumn<QString>("display");            // "" leaves DISPLAY unset
     QTest::addColumn<QString>("platform");           // QT_QPA_PLATFORM the user set; "" for none
-    QTest::newRow("DISPLAY unset")                   << QString()     << QString();
-    QTest::newRow("DISPLAY names no server")         << freeDisplay() << QString();
-    QTest::newRow("no server, the user chose xcb")   << freeDisplay() << QStringLiteral("xcb");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("named");              // the display the line names; "" for none
+    const QString none = freeDisplay();
+    QTest::newRow("DISPLAY unset")                   << QString() << QString()              << QStringList() << QString();
+    QTest::newRow("DISPLAY names no server")         << none      << QString()              << QStringList() << none;
+    QTest::newRow("no server, the user chose xcb")   << none      << QStringLiteral("xcb")  << QStringList() << none;
+    QTest::newRow("-display names no server")        << QString() << QString()              << QStringList{ "-display", none } << none;
 }
 
 // No window can be shown: the program says so in one line and ends with status 1, no core.
@@ -202,6 +146,8 @@ void tst_Robustness::noDisplay()
 {
     QFETCH(QString, display);
     QFETCH(QString, platform);
+    QFETCH(QStringList, args);
+    QFETCH(QString, named);
     QProcessEnvironment env = userEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     if (!display.isEmpty())
@@ -210,7 +156,7 @@ void tst_Robustness::noDisplay()
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     QProcess hintro;
     hintro.setProcessEnvironment(env);
-    hintro.start(QStringLiteral(HINTRO_BINARY), {});
+    hintro.start(QStringLiteral(HINTRO_BINARY), args);
     QVERIFY(hintro.waitForFinished(10000));
     const QString err = QString::fromLocal8Bit(hintro.readAllStandardError());
 
@@ -219,8 +165,58 @@ void tst_Robustness::noDisplay()
     QVERIFY2(err.startsWith(QLatin1String("hintro: cannot open display")), qPrintable(err));
     QCOMPARE(err.count(QLatin1Char('\n')), 1);
     QVERIFY2(err.endsWith(QLatin1Char('\n')), qPrintable(err));
-    if (!display.isEmpty())
-        QVERIFY2(err.contains(display), qPrintable(err));
+    if (!named.isEmpty())
+        QVERIFY2(err.contains(named), qPrintable(err));
+    QCOMPARE(hintro.readAllStandardOutput(), QByteArray());
+}
+
+void tst_Robustness::platformFails_data()
+{
+    QTest::addColumn<QString>("platform");           // QT_QPA_PLATFORM the user set; "" for none
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("noPlugins");             // started from a folder whose qt.conf names no plugins
+    QTest::addColumn<QString>("plugin");             // the plugin the reason names
+    QTest::newRow("Wayland, no plugin for it")  << "wayland" << QStringList()                    << false << "\"wayland\"";
+    QTest::newRow("misspelt plugin")            << "xcbb"    << QStringList()                    << false << "\"xcbb\"";
+    QTest::newRow("misspelt -platform")         << ""        << QStringList{ "-platform", "xbc" } << false << "\"xbc\"";
+    QTest::newRow("no plugins folder")          << ""        << QStringList()                    << true  << "\"xcb\"";
+}
+
+// The display is there but the platform plugin cannot start: the toolkit's own reason is
+// passed on (which plugin, which ones there are), not a word about the display; status 1.
+void tst_Robustness::platformFails()
+{
+    QFETCH(QString, platform);
+    QFETCH(QStringList, args);
+    QFETCH(bool, noPlugins);
+    QFETCH(QString, plugin);
+    QString binary = QStringLiteral(HINTRO_BINARY);
+    if (noPlugins) {
+        const QString folder = m_dir.filePath(QStringLiteral("noplugins"));
+        QVERIFY(QDir().mkpath(folder));
+        binary = folder + QLatin1String("/hintro");
+        QFile::remove(binary);
+        QVERIFY(QFile::copy(QStringLiteral(HINTRO_BINARY), binary));
+        QFile conf(folder + QLatin1String("/qt.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[Paths]\nPlugins=" + m_dir.filePath(QStringLiteral("no-such-folder")).toLocal8Bit() + "\n");
+    }
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    QProcess hintro;
+    hintro.setProcessEnvironment(env);
+    hintro.start(binary, args);
+    QVERIFY(hintro.waitForFinished(10000));
+    const QString err = QString::fromLocal8Bit(hintro.readAllStandardError());
+
+    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(hintro.exitCode(), 1);
+    QVERIFY2(!err.contains(QLatin1String("cannot open display")), qPrintable(err));
+    QVERIFY2(err.contains(plugin), qPrintable(err));
+    // With no plugins folder there are none to list.
+    QVERIFY2(err.contains(QLatin1String("Available platform plugins are:")) == !noPlugins, qPrintable(err));
     QCOMPARE(hintro.readAllStandardOutput(), QByteArray());
 }
 
@@ -246,9 +242,9 @@ void tst_Robustness::signalClosesEveryWindow()
     QFETCH(Moment, moment);
 
     const QString log = m_dir.filePath(QStringLiteral("viewers-%1.log").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
-    writeShimViewer(m_dir.filePath(QStringLiteral("bin/notepad.exe")), log, true);
+    writeLoggingViewer(m_dir.filePath(QStringLiteral("bin/notepad.exe")), log, true);
     QProcessEnvironment env = userEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("DISPLAY"), m_x.display());
     env.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("HINTRO_DRIVE_C"), m_dir.filePath(QStringLiteral("drive_c")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
@@ -259,33 +255,33 @@ void tst_Robustness::signalClosesEveryWindow()
     QVERIFY(hintro.waitForStarted(5000));
 
     QString main, about;
-    QTRY_VERIFY_WITH_TIMEOUT(!(main = windowCalled(QStringLiteral("Hintro! v1.1"))).isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!(about = windowCalled(QStringLiteral("About Hintro! v1.1"))).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(main = m_x.windowCalled(QStringLiteral("Hintro! v1.1"))).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(QStringLiteral("About Hintro! v1.1"))).isEmpty(), 10000);
     // The main window's picture strip lies below its menu bar; the client area is 328 pixels high.
     const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)"))
-        .match(xdotool({ QStringLiteral("getwindowgeometry"), main }));
+        .match(m_x.xdotool({ QStringLiteral("getwindowgeometry"), main }));
     QVERIFY(size.hasMatch());
     const int strip = size.captured(2).toInt() - 328;
     const QPoint exitImage(16, strip + 16), book(48, strip + 16), questionMark(208, strip + 16);
 
     qint64 viewer = 0;
     if (moment != Moment::StartUpDisplay) {
-        clickIn(about, { 192, 104 });                  // the About window's OK
-        QTRY_VERIFY_WITH_TIMEOUT(windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
+        m_x.clickIn(about, { 192, 104 });                  // the About window's OK
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
     }
     if (moment == Moment::ViewerOpen) {
-        clickIn(main, book);
+        m_x.clickIn(main, book);
         QTRY_VERIFY2_WITH_TIMEOUT(!linesOf(log).isEmpty(), "the book started no viewer", 5000);
         viewer = linesOf(log).first().section(QLatin1Char(' '), 0, 0).toLongLong();
         m_viewers.append(viewer);
     }
     if (moment == Moment::ExitQuestion) {
-        clickIn(main, exitImage);
-        QTRY_VERIFY_WITH_TIMEOUT(!windowCalled(QStringLiteral("Exit from Hintro! v1.1")).isEmpty(), 5000);
+        m_x.clickIn(main, exitImage);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Exit from Hintro! v1.1")).isEmpty(), 5000);
     }
     if (moment == Moment::AboutModal) {
-        clickIn(main, questionMark);
-        QTRY_VERIFY_WITH_TIMEOUT(!windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
+        m_x.clickIn(main, questionMark);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
     }
 
     QElapsedTimer clock;
@@ -304,13 +300,97 @@ void tst_Robustness::signalClosesEveryWindow()
     }
 }
 
+void tst_Robustness::closedStandardStreams_data()
+{
+    QTest::addColumn<QList<int>>("closed");          // descriptors closed when the program starts
+    QTest::newRow("stderr closed")                   << QList<int>{ 2 };
+    QTest::newRow("stdin, stdout and stderr closed") << QList<int>{ 0, 1, 2 };
+}
+
+// Started with closed standard streams (2>&-, as some launchers do) and no XDG_RUNTIME_DIR, so
+// that the toolkit has a warning to write at start: the window shows and SIGTERM ends it.
+void tst_Robustness::closedStandardStreams()
+{
+    QFETCH(QList<int>, closed);
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    QProcess hintro;
+    hintro.setProcessEnvironment(env);
+    hintro.setChildProcessModifier([closed] {
+        for (int fd : closed)
+            ::close(fd);
+    });
+    hintro.start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(hintro.waitForStarted(5000));
+    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty(), "no window showed", 10000);
+    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
+    QVERIFY2(hintro.waitForFinished(5000), "SIGTERM did not end the program");
+    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(hintro.exitCode(), 0);
+}
+
+void tst_Robustness::ignoredSignalsStayIgnored_data()
+{
+    QTest::addColumn<int>("ignored");                // ignored when the program starts
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("SIGHUP under nohup")               << SIGHUP  << SIGHUP  << false;
+    QTest::newRow("SIGINT in a script's background")  << SIGINT  << SIGINT  << false;
+    QTest::newRow("SIGHUP ignored, SIGINT ends it")   << SIGHUP  << SIGINT  << true;
+    QTest::newRow("SIGTERM ignored, still ends it")   << SIGTERM << SIGTERM << true;
+}
+
+// A signal ignored at start (nohup, a job in the background of a script) stays ignored, as the
+// one who started the program asked; every other signal of the three still ends it, SIGTERM always.
+void tst_Robustness::ignoredSignalsStayIgnored()
+{
+    QFETCH(int, ignored);
+    QFETCH(int, sent);
+    QFETCH(bool, ends);
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+    QProcess hintro;
+    hintro.setProcessEnvironment(env);
+    hintro.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
+    hintro.start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(hintro.waitForStarted(5000));
+    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty(), 10000);
+
+    QCOMPARE(::kill(pid_t(hintro.processId()), sent), 0);
+    if (ends) {
+        QVERIFY2(hintro.waitForFinished(5000), "the program went on running");
+        QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(hintro.exitCode(), 0);
+        return;
+    }
+    // The system itself keeps it ignored (SigIgn of the process), so it cannot end the program.
+    QFile status(QStringLiteral("/proc/%1/status").arg(hintro.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QByteArray line;
+    for (const QByteArray &field : status.readAll().split('\n'))
+        if (field.startsWith("SigIgn:"))
+            line = field;
+    const quint64 ignoredMask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+    QVERIFY2(ignoredMask & (quint64(1) << (sent - 1)), line.constData());
+    QVERIFY2(!hintro.waitForFinished(500), "the ignored signal ended the program");
+    QVERIFY(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty());
+    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
+    QVERIFY(hintro.waitForFinished(5000));
+    QCOMPARE(hintro.exitCode(), 0);
+}
+
 // Opening a document 200 times in a row through the window, with the real program start,
 // leaves no process behind, no file open, and a window that still answers at once.
 void tst_Robustness::manyStarts()
 {
     constexpr int kStarts = 200;
     const QString log = m_dir.filePath(QStringLiteral("many.log"));
-    writeShimViewer(m_dir.filePath(QStringLiteral("bin/notepad.exe")), log, false);
+    writeLoggingViewer(m_dir.filePath(QStringLiteral("bin/notepad.exe")), log, false);
     const QString document = m_dir.filePath(QStringLiteral("drive_c/hintro/doom.txt"));
     {
         QFile doc(document);

@@ -43,6 +43,8 @@ private slots:
     void hostPath();
     void leavingTheDriveIsRefused_data();
     void leavingTheDriveIsRefused();
+    void symbolicLinks_data();
+    void symbolicLinks();
     void findViewer_data();
     void findViewer();
 
@@ -159,6 +161,11 @@ void tst_StartProgram::driveFolder_data()
     QTest::newRow("XDG_DATA_HOME set")       << ""           << "/data" << "/data/hintro/drive_c";
     QTest::newRow("neither set")             << ""           << ""      << "/home/tester/.local/share/hintro/drive_c";
     QTest::newRow("XDG_DATA_HOME relative")  << ""           << "data"  << "/home/tester/.local/share/hintro/drive_c";
+    QTest::newRow("home folder")             << "~/dos/c"    << ""      << "/home/tester/dos/c";
+    QTest::newRow("the home folder itself")  << "~"          << ""      << "/home/tester";
+    QTest::newRow("tilde of another user")   << "~bob/c"     << ""      << "START/~bob/c";   // no such expansion
+    QTest::newRow("relative")                << "dos/c"      << ""      << "START/dos/c";
+    QTest::newRow("trailing slash, dots")    << "/srv/./dos/c/" << ""   << "/srv/dos/c";
 }
 
 void tst_StartProgram::driveFolder()
@@ -166,6 +173,7 @@ void tst_StartProgram::driveFolder()
     QFETCH(QString, hintroDriveC);
     QFETCH(QString, xdgDataHome);
     QFETCH(QString, expected);
+    expected.replace(QLatin1String("START"), QDir::currentPath());
     qputenv("HOME", "/home/tester");
     if (hintroDriveC.isEmpty())
         qunsetenv("HINTRO_DRIVE_C");
@@ -242,6 +250,81 @@ void tst_StartProgram::leavingTheDriveIsRefused()
              qPrintable(answer.text));
     QCOMPARE(answer.buttons, QStringList{ "OK" });
     QCOMPARE(shimRecord(QStringLiteral("notepad.exe")), QStringList());
+}
+
+void tst_StartProgram::symbolicLinks_data()
+{
+    QTest::addColumn<QStringList>("links");        // "link>target" under the test's folder; ROOT is that folder
+    QTest::addColumn<QString>("driveC");           // HINTRO_DRIVE_C under the test's folder; "" for drive_c
+    QTest::addColumn<QString>("opened");           // what the viewer gets, under the test's folder; "" refused
+    QTest::addColumn<QString>("reason");           // in the refusal
+    const QString out = QStringLiteral("outside the drive folder");
+    QTest::newRow("to a file outside")
+        << QStringList{ "drive_c/hintro/vocab.txt>ROOT/secret.txt" } << "" << "" << out;
+    QTest::newRow("relative, out")
+        << QStringList{ "drive_c/hintro/vocab.txt>../../secret.txt" } << "" << "" << out;
+    QTest::newRow("to nothing, outside")           // a viewer that saves would create it
+        << QStringList{ "drive_c/hintro/vocab.txt>ROOT/missing.txt" } << "" << "" << out;
+    QTest::newRow("folder leading out")
+        << QStringList{ "drive_c/hintro>ROOT/elsewhere" } << "" << "" << out;
+    QTest::newRow("up from where a folder link led")
+        << QStringList{ "drive_c/hintro>deep/er", "drive_c/deep/er/vocab.txt>../../../secret.txt" } << "" << "" << out;
+    QTest::newRow("to the drive folder itself")
+        << QStringList{ "drive_c/hintro/vocab.txt>.." } << "" << "" << out;
+    QTest::newRow("a loop")
+        << QStringList{ "drive_c/hintro/vocab.txt>a", "drive_c/hintro/a>vocab.txt" } << "" << "" << "loop";
+    QTest::newRow("within the drive")
+        << QStringList{ "drive_c/hintro/vocab.txt>../shared/vocab.txt" } << "" << "drive_c/shared/vocab.txt" << "";
+    QTest::newRow("a chain within the drive")
+        << QStringList{ "drive_c/hintro/vocab.txt>v2.txt", "drive_c/hintro/v2.txt>ROOT/drive_c/shared/vocab.txt" }
+        << "" << "drive_c/shared/vocab.txt" << "";
+    QTest::newRow("to nothing, inside")
+        << QStringList{ "drive_c/hintro/vocab.txt>new.txt" } << "" << "drive_c/hintro/new.txt" << "";
+    QTest::newRow("the drive folder a link itself")
+        << QStringList{ "linked>drive_c" } << "linked" << "drive_c/hintro/vocab.txt" << "";
+}
+
+// A symbolic link in the drive folder never leads the viewer out of it; links that stay inside
+// serve as the file they lead to, and the viewer gets that file. A refusal names the document
+// and says why, and nothing starts.
+void tst_StartProgram::symbolicLinks()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, driveC);
+    QFETCH(QString, opened);
+    QFETCH(QString, reason);
+    makeEntries({ "hintro/", "shared/vocab.txt", "deep/er/" });
+    QFile secret(m_root->filePath(QStringLiteral("secret.txt")));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("elsewhere")));
+    QVERIFY(QFile::copy(drive() + QLatin1String("/shared/vocab.txt"), m_root->filePath(QStringLiteral("elsewhere/vocab.txt"))));
+    if (QFile::exists(drive() + QLatin1String("/hintro")) && links.first().startsWith(QLatin1String("drive_c/hintro>")))
+        QVERIFY(QDir(drive()).rmdir(QStringLiteral("hintro")));
+    if (opened == QLatin1String("drive_c/hintro/vocab.txt"))
+        makeEntries({ "hintro/vocab.txt" });
+    for (const QString &link : links) {
+        const QString target = link.section(QLatin1Char('>'), 1).replace(QLatin1String("ROOT"), m_root->path());
+        QVERIFY2(QFile::link(target, m_root->filePath(link.section(QLatin1Char('>'), 0, 0))), qPrintable(link));
+    }
+    if (!driveC.isEmpty())
+        qputenv("HINTRO_DRIVE_C", m_root->filePath(driveC).toLocal8Bit());
+    installShim(QStringLiteral("notepad.exe"));
+
+    MessageBoxAnswer answer(Qt::Key_Return);
+    const qint64 pid = startProgram(QStringLiteral(R"(notepad.exe c:\hintro\vocab.txt)"), kNormalWindow);
+    if (opened.isEmpty()) {
+        QCOMPARE(pid, 0);
+        QVERIFY(answer.answered());
+        QVERIFY2(answer.text.startsWith(QLatin1String(R"(Cannot open the document c:\hintro\vocab.txt: )")), qPrintable(answer.text));
+        QVERIFY2(answer.text.contains(reason), qPrintable(answer.text));
+        QCOMPARE(shimRecord(QStringLiteral("notepad.exe")), QStringList());
+        return;
+    }
+    QVERIFY2(pid > 0, qPrintable(answer.text));
+    m_started.append(pid);
+    QTRY_VERIFY(!shimRecord(QStringLiteral("notepad.exe")).isEmpty());
+    QCOMPARE(shimRecord(QStringLiteral("notepad.exe")).mid(1), (QStringList{ "1", m_root->filePath(opened) }));
+    QVERIFY(!answer.answered());
 }
 
 void tst_StartProgram::findViewer_data()

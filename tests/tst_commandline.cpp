@@ -1,0 +1,230 @@
+// The built program's command line, run as a user would run it: help, version, usage errors,
+// the toolkit's own options, and the platform the user chose.
+#include "outside.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+class tst_CommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
+    void usageError_data();
+    void usageError();
+    void toolkitOptionsKeepWorking_data();
+    void toolkitOptionsKeepWorking();
+    void chosenPlatformIsUsedWithDisplaySet();
+
+private:
+    QProcessEnvironment environment(bool withDisplay) const;
+    struct Answer {
+        bool ended = false;                        // by itself, within ten seconds
+        int status = -1;
+        QString out, err;
+    };
+    Answer answerTo(const QStringList &args, bool withDisplay) const;
+
+    QTemporaryDir m_dir;
+    XServer m_x;
+};
+
+void tst_CommandLine::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("runtime")));
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString failed = m_x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+}
+
+QProcessEnvironment tst_CommandLine::environment(bool withDisplay) const
+{
+    QProcessEnvironment env = userEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    if (withDisplay)
+        env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("HINTRO_DRIVE_C"), m_dir.filePath(QStringLiteral("my drive")));
+    return env;
+}
+
+tst_CommandLine::Answer tst_CommandLine::answerTo(const QStringList &args, bool withDisplay) const
+{
+    QProcess hintro;
+    hintro.setProcessEnvironment(environment(withDisplay));
+    hintro.start(QStringLiteral(HINTRO_BINARY), args);
+    Answer answer;
+    answer.ended = hintro.waitForFinished(10000) && hintro.exitStatus() == QProcess::NormalExit;
+    if (!answer.ended) {
+        hintro.kill();
+        hintro.waitForFinished(5000);
+    }
+    answer.status = hintro.exitCode();
+    answer.out = QString::fromLocal8Bit(hintro.readAllStandardOutput());
+    answer.err = QString::fromLocal8Bit(hintro.readAllStandardError());
+    return answer;
+}
+
+void tst_CommandLine::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("withDisplay");
+    QTest::addColumn<QString>("expected");         // what stdout begins with
+    QTest::newRow("--help, no display")      << QStringList{ "--help" }    << false << "Usage: ";
+    QTest::newRow("-h, no display")          << QStringList{ "-h" }        << false << "Usage: ";
+    QTest::newRow("--help with a display")   << QStringList{ "--help" }    << true  << "Usage: ";
+    QTest::newRow("--help-all, no display")  << QStringList{ "--help-all" } << false << "Usage: ";
+    QTest::newRow("--version, no display")   << QStringList{ "--version" } << false << "hintro 1.1\n";
+    QTest::newRow("-v, no display")          << QStringList{ "-v" }        << false << "hintro 1.1\n";
+    QTest::newRow("--version with a display") << QStringList{ "--version" } << true << "hintro 1.1\n";
+    QTest::newRow("after a toolkit option")  << QStringList{ "-style", "fusion", "--version" } << false << "hintro 1.1\n";
+}
+
+// Help and version answer on stdout and end with status 0, over ssh or in a bare terminal too.
+void tst_CommandLine::answersWithoutDisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, withDisplay);
+    QFETCH(QString, expected);
+    const Answer answer = answerTo(args, withDisplay);
+    const QString &out = answer.out;
+
+    QVERIFY2(answer.ended, "the program went on running");
+    QCOMPARE(answer.status, 0);
+    QCOMPARE(answer.err, QString());
+    QVERIFY2(out.startsWith(expected), qPrintable(out));
+    if (expected == QLatin1String("hintro 1.1\n")) {
+        QCOMPARE(out, expected);
+        return;
+    }
+    // What the program does, its options, and where the documents go: the drive folder it
+    // uses now, HINTRO_DRIVE_C naming it.
+    for (const char *line : { "  -h, --help ", "  --help-all ", "  -v, --version " })
+        QVERIFY2(out.contains(QLatin1String(line)), qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String("hint documents")), qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String("HINTRO_DRIVE_C")), qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String("hintro/")), qPrintable(out));
+    QVERIFY2(out.contains(m_dir.filePath(QStringLiteral("my drive"))), qPrintable(out));
+    // --help-all adds the toolkit's options; --help leaves them out.
+    QCOMPARE(out.contains(QLatin1String("  --platform <")), args.first() == QLatin1String("--help-all"));
+}
+
+void tst_CommandLine::usageError_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("withDisplay");
+    QTest::addColumn<QString>("named");            // what the one line names
+    QTest::newRow("unknown long option")          << QStringList{ "--bogus" }          << true  << "'--bogus'";
+    QTest::newRow("unknown option, no display")   << QStringList{ "--bogus" }          << false << "'--bogus'";
+    QTest::newRow("unknown single-dash option")   << QStringList{ "-x" }               << true  << "'-x'";
+    QTest::newRow("a stray argument")             << QStringList{ "doom.txt" }         << true  << "'doom.txt'";
+    QTest::newRow("stray after a toolkit option") << QStringList{ "-style", "fusion", "extra" } << true << "'extra'";
+    QTest::newRow("stray after --")               << QStringList{ "--", "--help" }     << true  << "'--help'";
+    QTest::newRow("toolkit option, no value")     << QStringList{ "-platform" }        << true  << "'-platform'";
+    QTest::newRow("a value for --version")        << QStringList{ "--version=2" }      << true  << "'--version'";
+}
+
+// A usage error: one line on stderr naming what is wrong and pointing to --help, status 2,
+// nothing on stdout and no window.
+void tst_CommandLine::usageError()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, withDisplay);
+    QFETCH(QString, named);
+    const Answer answer = answerTo(args, withDisplay);
+    const QString &err = answer.err;
+
+    QVERIFY2(answer.ended, "the program went on running");
+    QCOMPARE(answer.status, 2);
+    QVERIFY2(err.startsWith(QLatin1String("hintro: ")), qPrintable(err));
+    QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+    QVERIFY2(err.contains(named), qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("hintro --help")), qPrintable(err));
+    QCOMPARE(answer.out, QString());
+    QCOMPARE(m_x.windowCalled(QStringLiteral("Hintro! v1.1")), QString());
+}
+
+void tst_CommandLine::toolkitOptionsKeepWorking_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("withDisplay");
+    QTest::newRow("-display names the display")    << QStringList{ "-display", "DISPLAY" }         << false;
+    QTest::newRow("--display, with -platform xcb") << QStringList{ "-platform", "xcb", "--display", "DISPLAY" } << false;
+    QTest::newRow("-style")                        << QStringList{ "-style", "fusion" }            << true;
+    QTest::newRow("-style=")                       << QStringList{ "-style=fusion" }               << true;
+    QTest::newRow("-reverse and -name")            << QStringList{ "-reverse", "-name", "hints" }  << true;
+}
+
+// The toolkit takes its own options off the command line; the program starts as without them.
+void tst_CommandLine::toolkitOptionsKeepWorking()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, withDisplay);
+    args.replaceInStrings(QStringLiteral("DISPLAY"), m_x.display());
+    QProcess hintro;
+    hintro.setProcessEnvironment(environment(withDisplay));
+    hintro.start(QStringLiteral(HINTRO_BINARY), args);
+    QVERIFY(hintro.waitForStarted(5000));
+    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty()
+                                  || hintro.state() == QProcess::NotRunning,
+                              "no main window", 10000);
+    QVERIFY2(hintro.state() == QProcess::Running, hintro.readAllStandardError().constData());
+    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
+    QVERIFY(hintro.waitForFinished(5000));
+    QCOMPARE(hintro.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(hintro.readAllStandardError()), QString());
+}
+
+// With DISPLAY set, a platform the user chose is still the one used: on VNC the program
+// serves its screen on the port given, and the X server shows no window of it.
+void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
+{
+    QTcpServer probe;                              // a port that is free now
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcessEnvironment env = environment(true);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+    // The VNC plugin leaves its screen allocated at exit; a sanitizer build is told it is not ours.
+    QFile suppressions(m_dir.filePath(QStringLiteral("vnc.supp")));
+    QVERIFY(suppressions.open(QIODevice::WriteOnly));
+    suppressions.write("leak:libqvnc.so\n");
+    suppressions.close();
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QLatin1String("suppressions=") + suppressions.fileName());
+    QProcess hintro;
+    hintro.setProcessEnvironment(env);
+    hintro.start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(hintro.waitForStarted(5000));
+    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+
+    QTcpSocket viewer;
+    QByteArray greeting;
+    const auto greeted = [&] {
+        viewer.abort();
+        viewer.connectToHost(QHostAddress::LocalHost, port);
+        if (!viewer.waitForConnected(500) || !viewer.waitForReadyRead(2000))
+            return false;
+        greeting = viewer.readAll();
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(hintro.state() == QProcess::NotRunning || greeted(), 10000);
+    QVERIFY2(greeting.startsWith("RFB "), hintro.readAllStandardError().constData());
+    QCOMPARE(m_x.windowCalled(QStringLiteral("Hintro! v1.1")), QString());
+    viewer.abort();
+    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
+    QVERIFY(hintro.waitForFinished(5000));
+    QCOMPARE(hintro.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_CommandLine)
+#include "tst_commandline.moc"
