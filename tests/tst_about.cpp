@@ -51,9 +51,10 @@ protected:
 // The program's own start, in a process of its own: half a second in, the user selects the
 // first title in the main window and presses OK, then the program is ended. Prints what was
 // started and whether the About window was still up.
-int startUpScenario(int &argc, char **argv)
+int startUpScenario(char **argv)
 {
-    Program program(argc, argv);
+    int programArgc = 1;                // --start-up is the test's own argument, not the program's
+    Program program(programArgc, argv);
     ignorePlatformLimits();
     StartRecorder started;
     auto say = [](const QString &line) {
@@ -445,7 +446,7 @@ void tst_About::closeRequestOnMainWindowDuringStartUp()
 int main(int argc, char **argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--start-up") == 0)
-        return startUpScenario(argc, argv);
+        return startUpScenario(argv);
     QApplication app(argc, argv);
     tst_About test;
     QTEST_SET_MAIN_SOURCE_PATH
