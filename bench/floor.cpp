@@ -1,5 +1,6 @@
-// The benchmark's floor: a plain Qt Widgets window with a menu bar, a drop-down, a label, a
-// 22-entry list and a button, placed and sized like the main window, and nothing else.
+// The benchmark's floor: plain Qt Widgets showing what hintro shows at start, and nothing else.
+// A main window with a menu bar, a drop-down, a label, a 22-entry list and a button, and in front
+// of it a small window with two labels and a button, each placed and sized like hintro's.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -42,5 +43,20 @@ int main(int argc, char **argv)
     window.setFixedSize(230, 328 + barHeight);
     window.move(101, 131 - barHeight);
     window.show();
+
+    QWidget front;
+    front.setWindowTitle(QStringLiteral("About Floor v1.1"));
+    auto *credit = new QLabel(QStringLiteral("Programmed by a plain Qt Widgets program"), &front);
+    credit->setGeometry(56, 32, 281, 17);
+    auto *date = new QLabel(QStringLiteral("Distributed on 7/6/95"), &front);
+    date->setAlignment(Qt::AlignHCenter);
+    date->setGeometry(72, 64, 241, 17);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &front);
+    ok->setGeometry(152, 88, 81, 33);
+    front.setFixedSize(381, 132);
+    front.move(77, 96);
+    front.show();
+    front.raise();
+    front.activateWindow();
     return app.exec();
 }

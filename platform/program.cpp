@@ -1,7 +1,9 @@
 // The program's start: platform choice, the application object, the event loop and what ends it.
 #include "program.h"
 
+#include "pictures.h"
 #include "services.h"
+#include "theme.h"
 
 #include <QByteArray>
 #include <QList>
@@ -83,6 +85,7 @@ Program::Program(int &argc, char **argv)
     // A window placed at its own position needs X11; under Wayland, XWayland provides it.
     if (qEnvironmentVariableIsSet("DISPLAY") && !platformChosen(argc, argv))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    useOwnThemeUnlessChosen(argc, argv);
     g_previousHandler = qInstallMessageHandler(reportMissingDisplay);
     m_app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
@@ -134,7 +137,7 @@ void Program::closeEveryForm()
 
 void Program::setIcon(const QString &picture)
 {
-    QApplication::setWindowIcon(QIcon(picture));
+    QApplication::setWindowIcon(pictureIcon(picture));
 }
 
 int Program::exec()
