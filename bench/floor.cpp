@@ -1,6 +1,9 @@
 // The benchmark's floor: plain Qt Widgets showing what hintro shows at start, and nothing else.
 // A main window with a menu bar, a drop-down, a label, a 22-entry list and a button, and in front
 // of it a small window with two labels and a button, each placed and sized like hintro's.
+//
+//   floor            the default font throughout
+//   floor --fonts    the drop-down, the label and the list in the fonts hintro shows there
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -9,10 +12,22 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
+#include <cstring>
+
+namespace {
+QFont font(double points, bool bold)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+}
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const bool fonts = argc > 1 && std::strcmp(argv[1], "--fonts") == 0;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Floor v1.1"));
 
@@ -39,6 +54,11 @@ int main(int argc, char **argv)
     list->setGeometry(16, barHeight + 80, 193, 210);
     auto *button = new QPushButton(QStringLiteral("OK"), &window);
     button->setGeometry(16, barHeight + 296, 193, 25);
+    if (fonts) {
+        dropDown->setFont(font(8.25, false));
+        label->setFont(font(18, true));
+        list->setFont(font(9.75, false));
+    }
 
     window.setFixedSize(230, 328 + barHeight);
     window.move(101, 131 - barHeight);

@@ -1,6 +1,7 @@
 // Pictures: made from the built-in pixel data without parsing anything, once a run each.
 #include "pictures.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -10,6 +11,23 @@ QHash<QString, const PictureData *> &registered()
 {
     static QHash<QString, const PictureData *> pictures;
     return pictures;
+}
+
+// Pixmaps live no longer than the application object: they go when it does.
+struct Made {
+    QHash<QString, QPixmap> pixmaps;
+    QHash<QString, QIcon> icons;
+};
+
+Made &made()
+{
+    static Made made;
+    static const bool cleared = [] {
+        qAddPostRoutine([] { made = {}; });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return made;
 }
 
 QPixmap fromData(const PictureData &d)
@@ -30,20 +48,18 @@ void registerPictures(std::span<const PictureData> pictures)
 
 QPixmap picture(const QString &name)
 {
-    static QHash<QString, QPixmap> made;
-    auto found = made.constFind(name);
-    if (found == made.constEnd()) {
+    auto found = made().pixmaps.constFind(name);
+    if (found == made().pixmaps.constEnd()) {
         const PictureData *d = registered().value(name);
-        found = made.insert(name, d ? fromData(*d) : QPixmap(name));
+        found = made().pixmaps.insert(name, d ? fromData(*d) : QPixmap(name));
     }
     return *found;
 }
 
 QIcon pictureIcon(const QString &name)
 {
-    static QHash<QString, QIcon> made;
-    auto found = made.constFind(name);
-    if (found == made.constEnd())
-        found = made.insert(name, QIcon(picture(name)));
+    auto found = made().icons.constFind(name);
+    if (found == made().icons.constEnd())
+        found = made().icons.insert(name, QIcon(picture(name)));
     return *found;
 }
