@@ -1,5 +1,9 @@
-// The benchmark's floor: a plain Qt Widgets window with a menu bar, a drop-down, a label, a
-// 22-entry list and a button, placed and sized like the main window, and nothing else.
+// The benchmark's floor: plain Qt Widgets showing what hintro shows at start, and nothing else.
+// A main window with a menu bar, a drop-down, a label, a 22-entry list and a button, and in front
+// of it a small window with two labels and a button, each placed and sized like hintro's.
+//
+//   floor            the default font throughout
+//   floor --fonts    the drop-down, the label and the list in the fonts hintro shows there
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -8,10 +12,22 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QWidget>
+#include <cstring>
+
+namespace {
+QFont font(double points, bool bold)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+}
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const bool fonts = argc > 1 && std::strcmp(argv[1], "--fonts") == 0;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Floor v1.1"));
 
@@ -38,9 +54,29 @@ int main(int argc, char **argv)
     list->setGeometry(16, barHeight + 80, 193, 210);
     auto *button = new QPushButton(QStringLiteral("OK"), &window);
     button->setGeometry(16, barHeight + 296, 193, 25);
+    if (fonts) {
+        dropDown->setFont(font(8.25, false));
+        label->setFont(font(18, true));
+        list->setFont(font(9.75, false));
+    }
 
     window.setFixedSize(230, 328 + barHeight);
     window.move(101, 131 - barHeight);
     window.show();
+
+    QWidget front;
+    front.setWindowTitle(QStringLiteral("About Floor v1.1"));
+    auto *credit = new QLabel(QStringLiteral("Programmed by a plain Qt Widgets program"), &front);
+    credit->setGeometry(56, 32, 281, 17);
+    auto *date = new QLabel(QStringLiteral("Distributed on 7/6/95"), &front);
+    date->setAlignment(Qt::AlignHCenter);
+    date->setGeometry(72, 64, 241, 17);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &front);
+    ok->setGeometry(152, 88, 81, 33);
+    front.setFixedSize(381, 132);
+    front.move(77, 96);
+    front.show();
+    front.raise();
+    front.activateWindow();
     return app.exec();
 }

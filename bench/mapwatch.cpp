@@ -1,13 +1,22 @@
 // Benchmark helper: starts a program and measures it from outside: the time until its window
-// is mapped, its peak resident memory, and the CPU time and wake-ups it uses while idle.
+// is mapped, until a click there takes effect, its memory, and what it costs while idle.
 //
-//   mapwatch [--settle MS] [--idle MS [--idle-after TITLE]] TITLE -- PROGRAM [ARG...]
+//   mapwatch [--settle MS] [--click X,Y] [--grace MS] [--idle MS [--idle-after TITLE]]
+//            TITLE -- PROGRAM [ARG...]
 //
-// Prints "map_ms", "map_cpu_ms" (CPU time until then), "peak_rss_kb" and, with --idle, "idle_cpu_ms" and "idle_wakeups", one
-// "name value" line each. Measures on an X server without a window manager, where a program's
-// windows are children of the root window. The program is ended before mapwatch returns.
+// Prints one "name value" line each: "map_ms" (from the start until the window TITLE is
+// mapped), "map_cpu_ms" (CPU time until then); with --click, "click_ms": a left click is sent
+// through XTest at X,Y of the screen the moment the window is mapped, and this is the time from
+// the start until the pixel row through that point shows a selection (most of it one saturated
+// colour); then, once the first frames have settled, "peak_rss_kb" (VmHWM) and
+// "private_dirty_kb" (smaps_rollup); with --idle, "idle_cpu_ms" and "idle_wakeups".
+// Measures on an X server without a window manager, where a program's windows are children of
+// the root window. The program is ended before mapwatch returns: SIGTERM, then SIGKILL after
+// --grace ms (3000 unless told; a profiler writing its output needs longer).
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +24,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
@@ -25,6 +35,11 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 [[noreturn]] void die(const std::string &message)
 {
@@ -80,9 +95,10 @@ struct Watch {
     }
 };
 
-long statusField(pid_t pid, const char *field)
+// A "Field:  value kB" line of /proc/PID/status or /proc/PID/smaps_rollup.
+long procField(pid_t pid, const char *file, const char *field)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
     for (std::string line; std::getline(in, line);)
         if (line.rfind(field, 0) == 0)
             return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
@@ -120,10 +136,10 @@ Usage usage(pid_t pid)
     return u;
 }
 
-void end(pid_t pid)
+void end(pid_t pid, int graceMs)
 {
     kill(pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < graceMs / 10; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -134,20 +150,49 @@ void end(pid_t pid)
 
 void usageError()
 {
-    die("usage: mapwatch [--settle MS] [--idle MS [--idle-after TITLE]] TITLE -- PROGRAM [ARG...]");
+    die("usage: mapwatch [--settle MS] [--click X,Y] [--grace MS] [--idle MS [--idle-after TITLE]] "
+        "TITLE -- PROGRAM [ARG...]");
+}
+
+// True when most of the pixels of one row of the screen are one saturated colour, as a selected
+// list entry is: the unselected list is white, its text dark, an unpainted window black.
+bool rowShowsSelection(xcb_connection_t *c, xcb_window_t root, int x, int y, int width)
+{
+    auto *image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, width, 1, ~0u), nullptr);
+    if (!image)
+        return false;
+    const int length = xcb_get_image_data_length(image);
+    const uint8_t *data = xcb_get_image_data(image);
+    std::map<uint32_t, int> counts;
+    for (int i = 0; i + 4 <= length; i += 4) {             // 32 bits a pixel: blue, green, red, pad
+        const int b = data[i], g = data[i + 1], r = data[i + 2];
+        if (std::max({ r, g, b }) - std::min({ r, g, b }) > 60)
+            ++counts[uint32_t(r) << 16 | g << 8 | b];
+    }
+    std::free(image);
+    for (const auto &[colour, count] : counts)
+        if (count * 2 >= width)
+            return true;
+    return false;
 }
 }
 
 int main(int argc, char **argv)
 {
-    int settleMs = 500, idleMs = 0;
+    int settleMs = 500, idleMs = 0, graceMs = 3000, clickX = -1, clickY = -1;
     std::string idleAfter, title;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--settle") == 0 && hasValue)
             settleMs = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--idle") == 0 && hasValue)
+        else if (std::strcmp(argv[i], "--grace") == 0 && hasValue)
+            graceMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--click") == 0 && hasValue) {
+            if (std::sscanf(argv[++i], "%d,%d", &clickX, &clickY) != 2)
+                usageError();
+        } else if (std::strcmp(argv[i], "--idle") == 0 && hasValue)
             idleMs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--idle-after") == 0 && hasValue)
             idleAfter = argv[++i];
@@ -167,6 +212,8 @@ int main(int argc, char **argv)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    if (clickX >= 0)                            // the pointer waits where the click will be
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, clickX, clickY, 0);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));   // selection in place
 
     const auto start = Clock::now();
@@ -187,7 +234,7 @@ int main(int argc, char **argv)
     while (mapped == Clock::time_point{} || !idleWindowClosed) {
         xcb_generic_event_t *e = watch.next(mapped == Clock::time_point{} ? deadline : start + std::chrono::seconds(30));
         if (!e) {
-            end(pid);
+            end(pid, graceMs);
             die(mapped == Clock::time_point{} ? "no window \"" + title + "\" was mapped"
                                               : "the window \"" + idleAfter + "\" did not close");
         }
@@ -198,11 +245,28 @@ int main(int argc, char **argv)
             if (t == title && mapped == Clock::time_point{}) {
                 mapped = Clock::now();
                 const Usage untilMapped = usage(pid);
-                // Peak memory once the first frame has settled.
-                std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-                std::printf("map_ms %.1f\n", std::chrono::duration<double, std::milli>(mapped - start).count());
+                if (clickX >= 0) {
+                    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+                    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+                    xcb_flush(c);
+                }
+                std::printf("map_ms %.1f\n", ms(mapped - start));
                 std::printf("map_cpu_ms %.1f\n", untilMapped.cpuNs / 1e6);
-                std::printf("peak_rss_kb %ld\n", statusField(pid, "VmHWM:"));
+                if (clickX >= 0) {
+                    const int width = 160;
+                    while (!rowShowsSelection(c, root, clickX - 20, clickY, width)) {
+                        if (Clock::now() > deadline) {
+                            end(pid, graceMs);
+                            die("the click at the list was not seen to select a row");
+                        }
+                        std::this_thread::sleep_for(std::chrono::microseconds(250));
+                    }
+                    std::printf("click_ms %.1f\n", ms(Clock::now() - start));
+                }
+                // Memory once the first frames have settled.
+                std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+                std::printf("peak_rss_kb %ld\n", procField(pid, "status", "VmHWM:"));
+                std::printf("private_dirty_kb %ld\n", procField(pid, "smaps_rollup", "Private_Dirty:"));
                 std::fflush(stdout);
             }
             if (!idleAfter.empty() && t == idleAfter)
@@ -225,7 +289,7 @@ int main(int argc, char **argv)
         std::printf("idle_cpu_ms %.2f\n", (after.cpuNs - before.cpuNs) / 1e6);
         std::printf("idle_wakeups %lld\n", after.switches - before.switches);
     }
-    end(pid);
+    end(pid, graceMs);
     xcb_disconnect(c);
     return 0;
 }

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Start-up benchmark on a private Xvfb (no window manager): time from process start to the main
-# window being mapped and peak resident memory, hintro against the floor program, run alternately;
-# then the CPU time and wake-ups of 5 s of idling once the About window has closed.
+# Start-up benchmark on a private Xvfb (no window manager): hintro against the floor program, a
+# plain Qt Widgets program that shows the same two windows, started in turn. For each start: the
+# time from the start to the main window being mapped, the CPU time until then, the time until
+# a click on the list (sent the moment the window is mapped) shows a selected row, the peak
+# resident memory and the private dirty memory. Then the same start of hintro on a GNOME-like
+# desktop (XDG_CURRENT_DESKTOP=GNOME, with the GTK 3 theme plugin installed) against the floor on
+# the plain one, and the CPU time and wake-ups of 5 s of idling once the About window has closed.
+# Prints whether each of the bars is met, and fails when one is not.
 #
 #   bench/run.sh HINTRO FLOOR MAPWATCH        (make bench builds them and runs this)
-#   RUNS=41 bench/run.sh ...                  (runs of each, 21 unless told; at least 10)
+#   RUNS=41 bench/run.sh ...                  (starts of each, 21 unless told; at least 10)
 set -euo pipefail
 
 hintro=${1:?usage: run.sh HINTRO FLOOR MAPWATCH}
@@ -32,41 +37,70 @@ export DISPLAY=:$(head -n 1 "$tmp/display")
 export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI QT_STYLE_OVERRIDE
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION XDG_SESSION_DESKTOP KDE_FULL_SESSION
 
-# One measured start: appends "map_ms peak_rss_kb map_cpu_ms" to the program's figures.
+# Where both programs show their title list, below the window in front; on the screen.
+click=200,380
+gtk_theme=$(find /usr/lib/*/qt6/plugins/platformthemes -name 'libqgtk3.so' 2>/dev/null | head -n 1)
+
+# One measured start: appends "map_ms map_cpu_ms click_ms peak_rss_kb private_dirty_kb".
 measure() {
-    local name=$1 title=$2 program=$3 out
-    out=$("$mapwatch" "$title" -- "$program" 2>"$tmp/$name.err") ||
-        { echo "bench: $name failed: $(cat "$tmp/$name.err")" >&2; exit 1; }
-    awk '/^map_ms/ { m = $2 } /^peak_rss_kb/ { r = $2 } /^map_cpu_ms/ { c = $2 } END { print m, r, c }' \
+    local name=$1 title=$2 desktop=$3 out
+    shift 3
+    out=$(env ${desktop:+XDG_CURRENT_DESKTOP=$desktop} "$mapwatch" --click "$click" "$title" -- "$@" \
+          2>"$tmp/$name.err") || { echo "bench: $name failed: $(cat "$tmp/$name.err")" >&2; exit 1; }
+    awk '{ v[$1] = $2 }
+         END { print v["map_ms"], v["map_cpu_ms"], v["click_ms"], v["peak_rss_kb"], v["private_dirty_kb"] }' \
         <<<"$out" >>"$tmp/$name"
 }
 median() {   # median of column $2 of file $1
     awk -v col="$2" '{ print $col }' "$1" | LC_ALL=C sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 # A first start of each warms the file cache and the font cache; it is not counted.
 "$mapwatch" 'Hintro! v1.1' -- "$hintro" >/dev/null 2>&1 || true
 "$mapwatch" 'Floor v1.1' -- "$floor" >/dev/null 2>&1 || true
+[[ -n $gtk_theme ]] && { XDG_CURRENT_DESKTOP=GNOME "$mapwatch" 'Hintro! v1.1' -- "$hintro" >/dev/null 2>&1 || true; }
 for (( i = 1; i <= runs; i++ )); do
-    measure hintro 'Hintro! v1.1' "$hintro"
-    measure floor 'Floor v1.1' "$floor"
+    measure hintro 'Hintro! v1.1' '' "$hintro"
+    measure floor 'Floor v1.1' '' "$floor"
+    measure floor_fonts 'Floor v1.1' '' "$floor" --fonts
+    if [[ -n $gtk_theme ]]; then
+        measure gnome 'Hintro! v1.1' GNOME "$hintro"
+        measure floor_gnome 'Floor v1.1' GNOME "$floor"
+    fi
 done
 
-hintro_map=$(median "$tmp/hintro" 1) floor_map=$(median "$tmp/floor" 1)
-hintro_rss=$(median "$tmp/hintro" 2) floor_rss=$(median "$tmp/floor" 2)
-hintro_cpu=$(median "$tmp/hintro" 3) floor_cpu=$(median "$tmp/floor" 3)
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-map_ratio=$(ratio "$hintro_map" "$floor_map")
-rss_ratio=$(ratio "$hintro_rss" "$floor_rss")
-
-printf '%d runs each, alternately, medians:\n' "$runs"
-printf '  %-34s %10s %10s %8s\n' '' hintro floor ratio
-printf '  %-34s %10.1f %10.1f %8s\n' 'start to main window mapped (ms)' "$hintro_map" "$floor_map" "$map_ratio"
-printf '  %-34s %10d %10d %8s\n' 'peak resident memory (KiB)' "$hintro_rss" "$floor_rss" "$rss_ratio"
-printf '  %-34s %10.1f %10.1f %8s\n' 'CPU time until mapped (ms)' "$hintro_cpu" "$floor_cpu" \
-    "$(ratio "$hintro_cpu" "$floor_cpu")"
+row() {   # label, column, format, then the files: hintro first, the floor last
+    local label=$1 col=$2 format=$3 a b
+    a=$(median "$tmp/$4" "$col") b=$(median "$tmp/$5" "$col")
+    printf "  %-36s $format $format %8s\n" "$label" "$a" "$b" "$(ratio "$a" "$b")"
+}
+printf '%d starts of each, in turn; medians:\n' "$runs"
+printf '  %-36s %10s %10s %8s\n' '' hintro floor ratio
+row 'start to main window mapped (ms)' 1 '%10.1f' hintro floor
+row 'CPU time until mapped (ms)' 2 '%10.1f' hintro floor
+row 'start until the list takes a click (ms)' 3 '%10.1f' hintro floor
+row 'peak resident memory (KiB)' 4 '%10d' hintro floor
+row 'private dirty memory (KiB)' 5 '%10d' hintro floor
+printf 'for comparison, the floor showing its text in the fonts hintro shows (floor --fonts):\n'
+row 'start to main window mapped (ms)' 1 '%10.1f' hintro floor_fonts
+row 'peak resident memory (KiB)' 4 '%10d' hintro floor_fonts
+row 'private dirty memory (KiB)' 5 '%10d' hintro floor_fonts
+if [[ -n $gtk_theme ]]; then
+    printf 'hintro on a GNOME-like desktop (XDG_CURRENT_DESKTOP=GNOME, the GTK 3 theme plugin installed),\n'
+    printf 'against the floor on the plain desktop:\n'
+    row 'start to main window mapped (ms)' 1 '%10.1f' gnome floor
+    row 'start until the list takes a click (ms)' 3 '%10.1f' gnome floor
+    row 'peak resident memory (KiB)' 4 '%10d' gnome floor
+    printf 'for comparison, the floor on the GNOME-like desktop, where Qt loads the GTK 3 theme:\n'
+    row 'start to main window mapped (ms)' 1 '%10.1f' floor_gnome floor
+    row 'peak resident memory (KiB)' 4 '%10d' floor_gnome floor
+else
+    echo "bench: no GTK 3 theme plugin (qt6-gtk-platformtheme); the GNOME-like start is not measured"
+fi
 
 # Idle: hintro from a quarter second after its About window has closed; the floor once shown.
 idle() { awk '/^idle_cpu_ms/ { c = $2 } /^idle_wakeups/ { w = $2 } END { print c, w }' <<<"$1"; }
@@ -76,9 +110,30 @@ read -r hintro_idle_cpu hintro_idle_wakeups < <(idle "$out")
 out=$("$mapwatch" --idle 5000 'Floor v1.1' -- "$floor" 2>"$tmp/idle.err") ||
     { echo "bench: idle run of the floor failed: $(cat "$tmp/idle.err")" >&2; exit 1; }
 read -r floor_idle_cpu floor_idle_wakeups < <(idle "$out")
-printf '  %-34s %10s %10s\n' 'CPU time over 5 s idle (ms)' "$hintro_idle_cpu" "$floor_idle_cpu"
-printf '  %-34s %10s %10s\n' 'thread wake-ups over 5 s idle' "$hintro_idle_wakeups" "$floor_idle_wakeups"
+printf '  %-36s %10s %10s\n' 'CPU time over 5 s idle (ms)' "$hintro_idle_cpu" "$floor_idle_cpu"
+printf '  %-36s %10s %10s\n' 'thread wake-ups over 5 s idle' "$hintro_idle_wakeups" "$floor_idle_wakeups"
 
-verdict=$(awk -v m="$map_ratio" -v r="$rss_ratio" 'BEGIN { print (m <= 1.10 && r <= 1.10) ? "met" : "NOT met" }')
-echo "bar (both ratios at most 1.10): $verdict"
-[[ $verdict == met ]]
+# The bars: each printed with its verdict; the run fails when one is not met.
+failed=0
+bar() {   # description, value, limit
+    local verdict
+    verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v <= l) ? "met" : "NOT met" }')
+    printf '  %-58s %8s <= %-5s %s\n' "$1" "$2" "$3" "$verdict"
+    [[ $verdict == met ]] || failed=1
+}
+col_ratio() { ratio "$(median "$tmp/$2" "$1")" "$(median "$tmp/$3" "$1")"; }
+echo "bars:"
+bar 'map time, hintro / floor' "$(col_ratio 1 hintro floor)" 1.05
+bar 'private dirty memory, hintro / floor' "$(col_ratio 5 hintro floor)" 1.05
+bar 'the list takes a click, hintro / floor' "$(col_ratio 3 hintro floor)" 1.10
+if [[ -n $gtk_theme ]]; then
+    bar 'map time, hintro on GNOME-like / floor on plain' "$(col_ratio 1 gnome floor)" 1.10
+    bar 'peak resident memory, hintro on GNOME-like / floor on plain' "$(col_ratio 4 gnome floor)" 1.10
+else
+    echo "  the GNOME-like bars cannot be checked without qt6-gtk-platformtheme: NOT met"
+    failed=1
+fi
+bar 'CPU time over 5 s idle (ms)' "$hintro_idle_cpu" 0
+bar 'thread wake-ups over 5 s idle' "$hintro_idle_wakeups" 0
+(( failed == 0 )) && echo "every bar met" || echo "a bar is NOT met"
+exit "$failed"

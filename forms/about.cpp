@@ -31,7 +31,7 @@ constexpr int kShownMs = 3000;                          // counted from the load
 About::About()
     : Form("About", QStringLiteral("About Hintro! v1.1"), kWindow, Border::FixedDialog)
 {
-    setWindowIcon(QIcon(QStringLiteral(":/icon.xpm")));
+    setWindowIcon(pictureIcon(QStringLiteral(":/icon.xpm")));
     Image1   = new Image(client(), "Image1", QStringLiteral(":/icon.xpm"));
     Label3   = new Label(client(), "Label3", QStringLiteral("Programmed by Maelwick of Quindral Software"));
     Line1    = new Line(client(), "Line1", kLine1);

@@ -179,7 +179,7 @@ constexpr const char *kVocabulary = R"(notepad.exe c:\hintro\vocab.txt)";
 Mainform::Mainform()
     : Form("Mainform", QStringLiteral("Hintro! v1.1"), kWindow, Border::FixedSingle)
 {
-    setWindowIcon(QIcon(QStringLiteral(":/icon.xpm")));
+    setWindowIcon(pictureIcon(QStringLiteral(":/icon.xpm")));
     setControlFont(client(), kWindowFont);
 
     Picture1  = new PictureBox(client(), "Picture1");

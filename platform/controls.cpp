@@ -3,6 +3,7 @@
 
 #include "accessible.h"
 #include "hintstyle.h"
+#include "pictures.h"
 #include "services.h"
 #include "twips.h"
 
@@ -15,46 +16,10 @@
 #include <cmath>
 
 namespace {
-// Stand-ins for the fonts the windows name, where the system lacks them.
-void substituteMissingFonts()
-{
-    static const bool done = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("Arial"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("EngraversGothic BT"),
-                                   {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 void nameControl(QObject *control, const char *name)
 {
     control->setObjectName(QLatin1String(name));
 }
-}
-
-void setControlFont(QWidget *control, const FontSpec &wanted)
-{
-    substituteMissingFonts();
-    QFont font(QLatin1String(wanted.family));
-    font.setPointSizeF(wanted.points);
-    font.setBold(wanted.bold);
-    control->setFont(font);
-}
-
-void setDefaultFont(QWidget *control)
-{
-    // Every property set explicitly, so the window's own font does not fill them in.
-    const QFont base = QApplication::font(control);
-    QFont font;
-    font.setFamilies(base.families().isEmpty() ? QStringList{base.family()} : base.families());
-    font.setPointSizeF(base.pointSizeF());
-    font.setWeight(base.weight());
-    font.setItalic(base.italic());
-    control->setFont(font);
 }
 
 // ---- list box ----
@@ -246,7 +211,7 @@ Image::Image(QWidget *parent, const char *name, const QString &picture) : QLabel
     setAccessibleName(QLatin1String(name));
     setFocusPolicy(Qt::NoFocus);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setPixmap(QPixmap(picture));
+    setPixmap(::picture(picture));
 }
 
 bool Image::inToolbar() const

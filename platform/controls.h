@@ -1,6 +1,9 @@
 // The standard controls of the forms run-time, each a thin layer over its Qt widget.
 #pragma once
 
+#include "fonts.h"
+#include "pictures.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
@@ -11,16 +14,6 @@
 
 class QMenu;
 class QMenuBar;
-
-struct FontSpec {
-    const char *family;                 // asked for by name; a stand-in serves where it is missing
-    double points;
-    bool bold;
-};
-
-// Gives a control its own font, so it no longer follows its window's font.
-void setControlFont(QWidget *control, const FontSpec &font);
-void setDefaultFont(QWidget *control);  // the platform's default font, whatever its window's
 
 // Sorted order of a list box: letters compare without regard to case, a space, digit or
 // mark comes before any letter, and a text comes before any longer text it begins.

@@ -3,7 +3,9 @@
 #include "program.h"
 
 #include "hoststart.h"
+#include "pictures.h"
 #include "services.h"
+#include "theme.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
@@ -248,6 +250,7 @@ Program::Program(int &argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     // What the program sets for itself goes here, after the platform choice. It stays with the
     // program: a started viewer gets the environment taken above.
+    useOwnThemeUnlessChosen(argc, argv);
 
     g_previousHandler = qInstallMessageHandler(holdStartMessages);
     m_app = std::make_unique<QApplication>(argc, argv);
@@ -307,7 +310,7 @@ void Program::closeEveryForm()
 
 void Program::setIcon(const QString &picture)
 {
-    QApplication::setWindowIcon(QIcon(picture));
+    QApplication::setWindowIcon(pictureIcon(picture));
 }
 
 int Program::exec()

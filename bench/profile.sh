@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Start-up profile in instructions, which a loaded machine does not change: hintro and the floor
+# program under callgrind on a private Xvfb, each from its start until its window in front has
+# been shown and drawn (ended one second after that window is mapped); then hintro again on a
+# GNOME-like desktop. Prints the total and what the main parts of the start cost.
+#
+#   bench/profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]   (cmake --build build --target profile)
+# OUTDIR keeps the callgrind files for callgrind_annotate; a temporary folder unless given.
+set -euo pipefail
+
+hintro=${1:?usage: profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]}
+floor=${2:?usage: profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]}
+mapwatch=${3:?usage: profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]}
+command -v valgrind >/dev/null || { echo "profile: valgrind is missing" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "profile: Xvfb is missing (run scripts/install-deps)" >&2; exit 2; }
+
+tmp=$(mktemp -d)
+out=${4:-$tmp}
+mkdir -p "$out"
+xvfb=
+cleanup() {
+    [[ -n $xvfb ]] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do grep -q '[0-9]' "$tmp/display" 2>/dev/null && break; sleep 0.1; done
+grep -q '[0-9]' "$tmp/display" || { echo "profile: Xvfb did not start" >&2; exit 1; }
+mkdir -m 700 "$tmp/runtime" "$tmp/config"
+export DISPLAY=:$(head -n 1 "$tmp/display")
+export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config
+export QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION XDG_SESSION_DESKTOP KDE_FULL_SESSION
+
+profile() {   # name, title of the window in front, desktop, program
+    env ${3:+XDG_CURRENT_DESKTOP=$3} "$mapwatch" --settle 1000 --grace 60000 "$2" -- \
+        valgrind --tool=callgrind --callgrind-out-file="$out/$1.callgrind" "$4" >/dev/null 2>"$tmp/$1.err" ||
+        { echo "profile: $1 failed: $(tail -n 3 "$tmp/$1.err")" >&2; exit 1; }
+}
+profile hintro 'About Hintro! v1.1' '' "$hintro"
+profile floor 'About Floor v1.1' '' "$floor"
+profile hintro-gnome 'About Hintro! v1.1' GNOME "$hintro"
+
+# Inclusive instructions of a function, summed over its name's entries (0 when it never ran).
+cost() {
+    callgrind_annotate --inclusive=yes --threshold=100 "$out/$1.callgrind" 2>/dev/null |
+        awk -v f="$2" 'index($0, ":" f "(") && !/=>/ { gsub(",", "", $1); if ($1 > v) v = $1 } END { print v + 0 }'
+}
+total() { awk '/^summary:/ { print $2 }' "$out/$1.callgrind"; }
+mi() { awk -v v="$1" 'BEGIN { printf "%8.2f", v / 1e6 }'; }
+printf '%-58s %8s %8s %8s\n' 'million instructions' hintro floor 'h/GNOME'
+printf '%-58s %s %s %s\n' 'whole start, both windows drawn' \
+    "$(mi "$(total hintro)")" "$(mi "$(total floor)")" "$(mi "$(total hintro-gnome)")"
+while IFS='|' read -r label function; do
+    printf '%-58s %s %s %s\n' "$label" "$(mi "$(cost hintro "$function")")" \
+        "$(mi "$(cost floor "$function")")" "$(mi "$(cost hintro-gnome "$function")")"
+done <<'PARTS'
+  the application object, platform and theme|QApplication::QApplication
+  theme plugins loaded|QPlatformThemeFactory::create
+  reading the installed fonts (fontconfig)|QFontconfigDatabase::populateFontDatabase
+  fontconfig's fallback searches|QFontconfigDatabase::fallbacksForFamily
+  font engines made|QFontDatabasePrivate::loadEngine
+  pictures read by an image reader|QImageReader::read
+  pictures made from compiled-in data, once each|picture
+PARTS
+[[ -n ${4:-} ]] && echo "callgrind files: $out (callgrind_annotate FILE)"
+exit 0

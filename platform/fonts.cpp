@@ -1,0 +1,74 @@
+// Fonts of the controls. A family the system lacks is looked up once, and the control asks for
+// the installed family that serves instead: a lookup of a missing family would run fontconfig's
+// fallback search each time a font engine is made for it.
+#include "fonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHash>
+#include <QWidget>
+
+namespace {
+struct StandIns {
+    const char *family;
+    const char *standIns[2];            // the first the system has serves
+};
+
+// "Liberation Sans" has the metrics of Arial and serves for "MS Sans Serif" too.
+constexpr StandIns kStandIns[] = {
+    { "MS Sans Serif",      { "Liberation Sans",        "DejaVu Sans" } },
+    { "Arial",              { "Liberation Sans",        "DejaVu Sans" } },
+    { "EngraversGothic BT", { "Liberation Sans Narrow", "DejaVu Sans" } },
+};
+
+QStringList standInsFor(const QString &family)
+{
+    QStringList names;
+    for (const StandIns &s : kStandIns)
+        if (family == QLatin1String(s.family))
+            for (const char *name : s.standIns)
+                names << QLatin1String(name);
+    return names;
+}
+}
+
+QString installedFamily(const QString &family, const QStringList &standIns)
+{
+    // Spelt as installed: family names match without regard to case.
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &name : QStringList{family} + standIns)
+        for (const QString &have : installed)
+            if (name.compare(have, Qt::CaseInsensitive) == 0)
+                return have;
+    return QFontInfo(QFont(family)).family();       // the one lookup that runs the fallback search
+}
+
+QString installedFamilyFor(const QString &family)
+{
+    static QHash<QString, QString> resolved;
+    auto found = resolved.constFind(family);
+    if (found == resolved.constEnd())
+        found = resolved.insert(family, installedFamily(family, standInsFor(family)));
+    return *found;
+}
+
+void setControlFont(QWidget *control, const FontSpec &wanted)
+{
+    QFont font(installedFamilyFor(QLatin1String(wanted.family)));
+    font.setPointSizeF(wanted.points);
+    font.setBold(wanted.bold);
+    control->setFont(font);
+}
+
+void setDefaultFont(QWidget *control)
+{
+    // Every property set explicitly, so the window's own font does not fill them in.
+    const QFont base = QApplication::font(control);
+    QFont font;
+    font.setFamilies(base.families().isEmpty() ? QStringList{base.family()} : base.families());
+    font.setPointSizeF(base.pointSizeF());
+    font.setWeight(base.weight());
+    font.setItalic(base.italic());
+    control->setFont(font);
+}

@@ -1,0 +1,22 @@
+// Fonts of the controls: the families the windows name, asked for by the installed family that serves.
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+struct FontSpec {
+    const char *family;                 // named by the window; a stand-in serves where it is missing
+    double points;
+    bool bold;
+};
+
+// Gives a control its own font, so it no longer follows its window's font.
+void setControlFont(QWidget *control, const FontSpec &font);
+void setDefaultFont(QWidget *control);  // the platform's default font, whatever its window's
+
+// The installed family that a font lookup of `family` ends on: the family itself where the
+// system has it, else the first of the stand-ins the system has, else fontconfig's own choice.
+QString installedFamily(const QString &family, const QStringList &standIns);
+// The same for a family a window names, with its stand-ins; worked out once a run.
+QString installedFamilyFor(const QString &family);

@@ -1,0 +1,256 @@
+// What the start shows, got cheaply: fonts asked for by the installed family that serves, the
+// pictures from compiled-in data, and Qt's own theme unless the user chose one.
+#include "about.h"
+#include "fonts.h"
+#include "mainform.h"
+#include "pictures.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// What Qt's own lookup ends on when it is asked for the family with its stand-ins behind it:
+// the family, else each stand-in in turn, else fontconfig's fallback search.
+QString familyQtEndsOn(const QString &family, const QStringList &standIns)
+{
+    QFont font;
+    font.setFamilies(QStringList{family} + standIns);
+    return QFontInfo(font).family();
+}
+
+QImage decodedXpm(const QString &file)
+{
+    return QImage(QStringLiteral(HINTRO_RESOURCES) + u'/' + file, "XPM")
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage pixelsOf(const QPixmap &pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+Form *loadWindow(const QString &window)
+{
+    if (window == u"About"_s)
+        return loadForm<About>();
+    return loadForm<Mainform>();
+}
+}
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ignorePlatformLimits(); }
+    void cleanup() { unloadAllForms(); }
+
+    void installedFamily_data();
+    void installedFamily();
+    void controlFonts_data();
+    void controlFonts();
+
+    void pictures_data();
+    void pictures();
+    void eachPictureMadeOnce();
+
+    void desktopTheme_data();
+    void desktopTheme();
+};
+
+void tst_Startup::installedFamily_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("standIns");
+    QTest::addColumn<QString>("expected");          // "" where only fontconfig knows
+    QTest::newRow("installed: itself") << u"DejaVu Sans"_s << QStringList{u"Liberation Sans"_s} << u"DejaVu Sans"_s;
+    QTest::newRow("installed, other case: the installed spelling")
+        << u"dejavu sans"_s << QStringList{} << u"DejaVu Sans"_s;
+    QTest::newRow("missing: the first stand-in") << u"No Such Family"_s
+        << QStringList{u"Liberation Sans"_s, u"DejaVu Sans"_s} << u"Liberation Sans"_s;
+    QTest::newRow("missing, so is the first stand-in: the next") << u"No Such Family"_s
+        << QStringList{u"No Such Stand-in"_s, u"DejaVu Sans"_s} << u"DejaVu Sans"_s;
+    QTest::newRow("missing, no stand-in installed: fontconfig's choice")
+        << u"No Such Family"_s << QStringList{u"No Such Stand-in"_s} << QString();
+    QTest::newRow("missing, no stand-ins: fontconfig's choice")
+        << u"Another Missing Family"_s << QStringList{} << QString();
+}
+
+void tst_Startup::installedFamily()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, standIns);
+    QFETCH(QString, expected);
+    const QString resolved = ::installedFamily(family, standIns);
+    if (!expected.isEmpty()) {
+        if (!QFontDatabase::families().contains(expected))
+            QSKIP("the font this row expects is not installed (scripts/install-deps installs it)");
+        QCOMPARE(resolved, expected);
+    }
+    QCOMPARE(resolved, familyQtEndsOn(family, standIns));
+    // Asked for by that name, the lookup finds it at once and runs no fallback search.
+    QVERIFY2(QFontDatabase::families().contains(resolved), qPrintable(resolved));
+}
+
+void tst_Startup::controlFonts_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("named");             // the family the window names; "" for the default font
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("Mainform surface") << u"Mainform"_s << u"client"_s    << u"EngraversGothic BT"_s << 8.25 << false;
+    QTest::newRow("Combo1")           << u"Mainform"_s << u"Combo1"_s    << u"MS Sans Serif"_s      << 8.25 << false;
+    QTest::newRow("lblSystem")        << u"Mainform"_s << u"lblSystem"_s << u"MS Sans Serif"_s      << 18.0 << true;
+    QTest::newRow("ListGames")        << u"Mainform"_s << u"ListGames"_s << u"Arial"_s              << 9.75 << false;
+    QTest::newRow("Mainform Command1") << u"Mainform"_s << u"Command1"_s << QString()               << 0.0  << false;
+    QTest::newRow("About Label3")     << u"About"_s    << u"Label3"_s    << QString()               << 0.0  << false;
+    QTest::newRow("About Command1")   << u"About"_s    << u"Command1"_s  << QString()               << 0.0  << false;
+}
+
+// Each control shows the family, size and weight that asking for the named family, with its
+// stand-ins behind it, ends on; and asks for a family the system has.
+void tst_Startup::controlFonts()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, named);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    Form *form = loadWindow(window);
+    const QFont font = child<QWidget>(*form, qPrintable(control))->font();
+    const QFontInfo shown(font);
+    if (named.isEmpty()) {
+        const QFontInfo standard(QApplication::font());
+        QCOMPARE(shown.family(), standard.family());
+        QCOMPARE(shown.pointSizeF(), standard.pointSizeF());
+        QCOMPARE(shown.weight(), standard.weight());
+        return;
+    }
+    const QStringList standIns = named == u"EngraversGothic BT"_s
+        ? QStringList{u"Liberation Sans Narrow"_s, u"DejaVu Sans"_s}
+        : QStringList{u"Liberation Sans"_s, u"DejaVu Sans"_s};
+    QCOMPARE(shown.family(), familyQtEndsOn(named, standIns));
+    if (QFontDatabase::families().contains(standIns.first()))
+        QCOMPARE(shown.family(), standIns.first());
+    QCOMPARE(shown.pointSizeF(), points);
+    QCOMPARE(shown.weight(), int(bold ? QFont::Bold : QFont::Normal));
+    QVERIFY2(QFontDatabase::families().contains(font.family()), qPrintable(font.family()));
+}
+
+void tst_Startup::pictures_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");           // "" for the window's icon
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Mainform icon") << u"Mainform"_s << QString()     << u"icon.xpm"_s;
+    QTest::newRow("Exit")          << u"Mainform"_s << u"Exit"_s     << u"exit.xpm"_s;
+    QTest::newRow("Image3")        << u"Mainform"_s << u"Image3"_s   << u"book.xpm"_s;
+    QTest::newRow("Image2")        << u"Mainform"_s << u"Image2"_s   << u"question.xpm"_s;
+    QTest::newRow("About icon")    << u"About"_s    << QString()     << u"icon.xpm"_s;
+    QTest::newRow("Image1")        << u"About"_s    << u"Image1"_s   << u"icon.xpm"_s;
+}
+
+// Pixel for pixel what Qt's XPM reader makes of the source file, transparency included.
+void tst_Startup::pictures()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, file);
+    const QImage expected = decodedXpm(file);
+    QVERIFY2(!expected.isNull(), qPrintable(file));
+    Form *form = loadWindow(window);
+    const QPixmap shown = control.isEmpty() ? form->windowIcon().pixmap(QSize(32, 32))
+                                            : child<QLabel>(*form, qPrintable(control))->pixmap();
+    QCOMPARE(pixelsOf(shown), expected);
+}
+
+// The program icon is the About picture and both windows' icon: made once, then shared.
+void tst_Startup::eachPictureMadeOnce()
+{
+    const QPixmap icon = picture(u":/icon.xpm"_s);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(picture(u":/icon.xpm"_s).cacheKey(), icon.cacheKey());
+    About *about = loadForm<About>();
+    QCOMPARE(child<QLabel>(*about, "Image1")->pixmap().cacheKey(), icon.cacheKey());
+    QCOMPARE(about->windowIcon().cacheKey(), Form::loaded<Mainform>()->windowIcon().cacheKey());
+    QVERIFY(picture(u":/no-such-picture.xpm"_s).isNull());
+}
+
+void tst_Startup::desktopTheme_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("gtkThemeLoaded");
+    QTest::newRow("GNOME desktop: Qt's own theme") << QStringList{u"XDG_CURRENT_DESKTOP=GNOME"_s}
+                                                   << QStringList{} << false;
+    QTest::newRow("GNOME desktop, the user sets gtk3")
+        << QStringList{u"XDG_CURRENT_DESKTOP=GNOME"_s, u"QT_QPA_PLATFORMTHEME=gtk3"_s} << QStringList{} << true;
+    QTest::newRow("plain desktop, the user asks for gtk3 on the command line")
+        << QStringList{} << QStringList{u"-platformtheme"_s, u"gtk3"_s} << true;
+}
+
+// The real program on its own X server: whether the GTK theme plugin is in its memory once
+// its first font file is.
+void tst_Startup::desktopTheme()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, gtkThemeLoaded);
+    if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
+        QSKIP("Xvfb is not installed (scripts/install-deps installs it)");
+    if (gtkThemeLoaded && !QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platformthemes/libqgtk3.so"_s))
+        QSKIP("the GTK theme plugin is not installed");
+
+    QProcess xvfb;
+    xvfb.start(u"Xvfb"_s, { u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
+                            u"1024x768x24"_s });
+    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine() || xvfb.state() == QProcess::NotRunning, 10000);
+    const QString display = u":"_s + QString::fromLatin1(xvfb.readLine()).trimmed();
+    QVERIFY2(display.size() > 1, "Xvfb did not start");
+
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP",
+                              "WAYLAND_DISPLAY", "DESKTOP_SESSION" })
+        env.remove(QLatin1String(name));
+    env.insert(u"DISPLAY"_s, display);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+    for (const QString &setting : environment)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(HINTRO_BINARY), arguments);
+    QVERIFY(program.waitForStarted(5000));
+
+    // The theme is made with the application object; the fonts are opened after it.
+    const QString maps = u"/proc/%1/maps"_s.arg(program.processId());
+    QString mapped;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QFile file(maps);
+            mapped = file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+            return mapped.contains(u".ttf"_s) || mapped.contains(u".otf"_s);
+        }(),
+        15000);
+    QCOMPARE(mapped.contains(u"libqgtk3"_s), gtkThemeLoaded);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    xvfb.terminate();
+    QVERIFY(xvfb.waitForFinished(5000));
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
