@@ -59,6 +59,9 @@ median() {   # median of column $2 of file $1
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
+# A program just linked has its pages in the file cache not yet written back, and the kernel
+# counts those as its private dirty memory until they are: write them out first.
+sync
 # A first start of each warms the file cache and the font cache; it is not counted.
 "$mapwatch" 'Hintro! v1.1' -- "$hintro" >/dev/null 2>&1 || true
 "$mapwatch" 'Floor v1.1' -- "$floor" >/dev/null 2>&1 || true
