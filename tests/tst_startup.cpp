@@ -213,7 +213,7 @@ void tst_Startup::desktopTheme()
         QSKIP("the GTK theme plugin is not installed");
 
     QProcess xvfb;
-    xvfb.start(u"Xvfb"_s, { u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
+    xvfb.start(u"Xvfb"_s, { u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s, u"-screen"_s, u"0"_s,
                             u"1024x768x24"_s });
     QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine() || xvfb.state() == QProcess::NotRunning, 10000);
     const QString display = u":"_s + QString::fromLatin1(xvfb.readLine()).trimmed();

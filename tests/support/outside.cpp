@@ -30,11 +30,13 @@ XServer::~XServer()
 
 QString XServer::start()
 {
-    // It writes the display number it took to its standard output.
+    // It writes the display number it took to its standard output. Without -noreset the server
+    // resets each time its last client leaves, and a program started in that moment cannot
+    // connect: the tests start one program after another.
     m_process.start(QStringLiteral("Xvfb"), { QStringLiteral("-displayfd"), QStringLiteral("1"),
                                               QStringLiteral("-screen"), QStringLiteral("0"),
                                               QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp") });
+                                              QStringLiteral("tcp"), QStringLiteral("-noreset") });
     if (!m_process.waitForStarted(5000))
         return QStringLiteral("Xvfb cannot be started (scripts/install-deps installs it)");
     QElapsedTimer clock;
