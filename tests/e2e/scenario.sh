@@ -79,19 +79,9 @@ tinted_pixels() {
         END { print n + 0 }'
 }
 
-main_name='Hintro! v1\.1'
-about_name='About Hintro! v1\.1'
-exit_name='Exit from Hintro! v1\.1'
-
-# --- The private desktop: Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-wait_until 10 grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-mkdir -m 700 "$tmp/runtime" "$tmp/config"
-export DISPLAY=:$(head -n 1 "$tmp/display")
-export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI QT_STYLE_OVERRIDE
+# --- The private desktop.
+start_x_server
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 # A window manager gives the focus back to the main window when the About window closes,
 # as any desktop does; without one, Alt+letter would go nowhere.
 openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
