@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -29,6 +30,36 @@ QMargins frameOf(const QWidget *window)
     const QRect frame = window->frameGeometry(), inner = window->geometry();
     return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
                     frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
+constexpr double kFontStepPoints = 0.25;
+
+// True while the menu bar folds entries away behind its extension button, as it does when
+// they do not fit on one line. The button is the toolkit's own child of that name.
+bool foldsEntries(QMenuBar *bar)
+{
+    const QList<QAction *> entries = bar->actions();
+    if (entries.isEmpty())
+        return false;
+    bar->actionGeometry(entries.first());           // lays the entries out for the bar's width
+    const auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_menubar_ext_button"));
+    return more && !more->isHidden();
+}
+
+// The menu bar is as wide as the client area. Where the desktop's font would not fit its
+// entries on one line in that width, it takes the largest smaller size of that font in which
+// they fit, as a label does with its caption; its drop-down menus keep the desktop's font.
+void fitMenuBar(QMenuBar *bar, int width)
+{
+    bar->resize(width, bar->sizeHint().height());
+    QFont font = bar->font();
+    double points = QFontInfo(font).pointSizeF();
+    while (foldsEntries(bar) && points - kFontStepPoints >= 1) {
+        points -= kFontStepPoints;
+        font.setPointSizeF(points);
+        bar->setFont(font);
+        bar->resize(width, bar->sizeHint().height());
+    }
 }
 
 // Until a window is framed, its frame is taken to be as wide as that of a window already shown.
@@ -101,6 +132,8 @@ void Form::applyPlacement()
 {
     const int width = twipsToPixels(m_place.width);
     const int height = twipsToPixels(m_place.height);
+    if (auto *menu = qobject_cast<QMenuBar *>(menuWidget()))
+        fitMenuBar(menu, width);
     const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     setFixedSize(width, height + bar);
     setGeometry(twipsToPixels(m_place.left), twipsToPixels(m_place.top) - bar, width, height + bar);

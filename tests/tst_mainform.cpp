@@ -104,6 +104,8 @@ private slots:
     void exitQuestionOnAnotherDesktop();
     void systemLabelCentred_data();
     void systemLabelCentred();
+    void menuBarShowsEveryEntry_data();
+    void menuBarShowsEveryEntry();
 };
 
 void tst_Mainform::init()
@@ -554,4 +556,41 @@ void tst_Mainform::systemLabelCentred()
 }
 
 QTEST_MAIN(tst_Mainform)
+void tst_Mainform::menuBarShowsEveryEntry_data()
+{
+    QTest::addColumn<double>("points");
+    QTest::newRow("9 pt") << 9.0;
+    QTest::newRow("11 pt") << 11.0;
+    QTest::newRow("14 pt") << 14.0;
+    QTest::newRow("18 pt") << 18.0;
+}
+
+// With the desktop's font at this size, all three entries stand on the one line of the menu
+// bar, none folded away, and the client area keeps its size below it.
+void tst_Mainform::menuBarShowsEveryEntry()
+{
+    QFETCH(double, points);
+    unloadAllForms();
+    const QFont before = QApplication::font();
+    auto restore = qScopeGuard([&] { unloadAllForms(); QApplication::setFont(before); });
+    QFont desktop = before;
+    desktop.setPointSizeF(points);
+    QApplication::setFont(desktop);
+    form = loadForm<Mainform>();
+    QMenuBar *bar = form->menuBar();
+    for (QAction *entry : bar->actions()) {
+        const QRect place = bar->actionGeometry(entry);
+        QVERIFY2(!place.isEmpty() && bar->rect().contains(place),
+                 qPrintable(u"%1 at %2 pt: %3,%4 %5x%6 in a bar %7 wide"_s.arg(entry->text()).arg(points)
+                                .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
+                                .arg(bar->width())));
+    }
+    const auto *more = bar->findChild<QWidget *>(u"qt_menubar_ext_button"_s);
+    QVERIFY(!more || !more->isVisible());
+    QVERIFY(QFontInfo(bar->font()).pointSizeF() <= QFontInfo(desktop).pointSizeF());
+    if (points <= 9)                                  // where it fits, the desktop's own font
+        QCOMPARE(QFontInfo(bar->font()).pointSizeF(), QFontInfo(desktop).pointSizeF());
+    QCOMPARE(child<QWidget>(*form, "client")->size(), QSize(230, 328));
+}
+
 #include "tst_mainform.moc"
