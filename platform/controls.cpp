@@ -162,9 +162,6 @@ Label::Label(QWidget *parent, const char *name, const QString &caption, Align al
 }
 
 namespace {
-constexpr double kFontStepPoints = 0.25;
-constexpr double kSmallestPoints = 1;
-
 bool fitsIn(const QSize &box, const QFont &font, const QString &text)
 {
     const QFontMetricsF metrics(font);
@@ -175,14 +172,8 @@ bool fitsIn(const QSize &box, const QFont &font, const QString &text)
 
 QFont Label::shownFont() const
 {
-    QFont shown = font();
     const QSize box = contentsRect().size();
-    double points = QFontInfo(shown).pointSizeF();
-    while (!fitsIn(box, shown, text()) && points - kFontStepPoints >= kSmallestPoints) {
-        points -= kFontStepPoints;
-        shown.setPointSizeF(points);
-    }
-    return shown;
+    return largestFittingFont(font(), [&](const QFont &shown) { return fitsIn(box, shown, text()); });
 }
 
 void Label::paintEvent(QPaintEvent *)

@@ -72,3 +72,15 @@ void setDefaultFont(QWidget *control)
     font.setItalic(base.italic());
     control->setFont(font);
 }
+
+QFont largestFittingFont(QFont font, const std::function<bool(const QFont &)> &fits)
+{
+    constexpr double kStepPoints = 0.25;
+    constexpr double kSmallestPoints = 1;
+    double points = QFontInfo(font).pointSizeF();
+    while (!fits(font) && points - kStepPoints >= kSmallestPoints) {
+        points -= kStepPoints;
+        font.setPointSizeF(points);
+    }
+    return font;
+}

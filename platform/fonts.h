@@ -1,7 +1,9 @@
 // Fonts of the controls: the families the windows name, asked for by the installed family that serves.
 #pragma once
 
+#include <QFont>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -20,3 +22,7 @@ void setDefaultFont(QWidget *control);  // the platform's default font, whatever
 QString installedFamily(const QString &family, const QStringList &standIns);
 // The same for a family a window names, with its stand-ins; worked out once a run.
 QString installedFamilyFor(const QString &family);
+
+// Text that must keep to a fixed box: `font` itself where `fits` holds for it, else the largest
+// smaller size of the same font, a quarter point at a time, for which it does (1 pt at least).
+QFont largestFittingFont(QFont font, const std::function<bool(const QFont &)> &fits);

@@ -2,13 +2,13 @@
 #include "form.h"
 
 #include "controls.h"
+#include "fonts.h"
 #include "services.h"
 #include "twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFontInfo>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -32,8 +32,6 @@ QMargins frameOf(const QWidget *window)
                     frame.right() - inner.right(), frame.bottom() - inner.bottom());
 }
 
-constexpr double kFontStepPoints = 0.25;
-
 // True while the menu bar folds entries away behind its extension button, as it does when
 // they do not fit on one line. The button is the toolkit's own child of that name.
 bool foldsEntries(QMenuBar *bar)
@@ -51,15 +49,13 @@ bool foldsEntries(QMenuBar *bar)
 // they fit, as a label does with its caption; its drop-down menus keep the desktop's font.
 void fitMenuBar(QMenuBar *bar, int width)
 {
-    bar->resize(width, bar->sizeHint().height());
-    QFont font = bar->font();
-    double points = QFontInfo(font).pointSizeF();
-    while (foldsEntries(bar) && points - kFontStepPoints >= 1) {
-        points -= kFontStepPoints;
-        font.setPointSizeF(points);
-        bar->setFont(font);
+    // Each size tried is set on the bar, so the one found, the last tried, is the bar's.
+    largestFittingFont(bar->font(), [&](const QFont &font) {
+        if (font != bar->font())
+            bar->setFont(font);
         bar->resize(width, bar->sizeHint().height());
-    }
+        return !foldsEntries(bar);
+    });
 }
 
 // Until a window is framed, its frame is taken to be as wide as that of a window already shown.
