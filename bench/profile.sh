@@ -12,28 +12,10 @@ hintro=${1:?usage: profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]}
 floor=${2:?usage: profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]}
 mapwatch=${3:?usage: profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]}
 command -v valgrind >/dev/null || { echo "profile: valgrind is missing" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "profile: Xvfb is missing (run scripts/install-deps)" >&2; exit 2; }
-
-tmp=$(mktemp -d)
+me=profile
+source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 out=${4:-$tmp}
 mkdir -p "$out"
-xvfb=
-cleanup() {
-    [[ -n $xvfb ]] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do grep -q '[0-9]' "$tmp/display" 2>/dev/null && break; sleep 0.1; done
-grep -q '[0-9]' "$tmp/display" || { echo "profile: Xvfb did not start" >&2; exit 1; }
-mkdir -m 700 "$tmp/runtime" "$tmp/config"
-export DISPLAY=:$(head -n 1 "$tmp/display")
-export DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config
-export QT_QPA_PLATFORM=xcb
-unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION XDG_SESSION_DESKTOP KDE_FULL_SESSION
 
 profile() {   # name, title of the window in front, desktop, program
     env ${3:+XDG_CURRENT_DESKTOP=$3} "$mapwatch" --settle 1000 --grace 60000 "$2" -- \
