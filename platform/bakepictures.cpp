@@ -1,11 +1,26 @@
-// Build-time tool: decodes XPM pictures with Qt's own reader into a C++ source of pixel data,
-// which the program registers at start and shows without parsing anything.
+// Build-time tool: decodes XPM pictures with Qt's own reader into a C++ source of pixel data in
+// the format a pixmap keeps, which the program registers at start and shows without parsing or
+// converting anything.
 //
 //   bakepictures OUT.cpp NAME=FILE.xpm...
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
 #include <cstdio>
+
+namespace {
+// The format a pixmap keeps on a true-colour display: stored in it, the pixels need no
+// conversion at run time, and the pixmap shows them where they are compiled in.
+QImage::Format pixmapFormat(const QImage &image)
+{
+    if (image.hasAlphaChannel())
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) < 255)
+                    return QImage::Format_ARGB32_Premultiplied;
+    return QImage::Format_RGB32;
+}
+}
 
 int main(int argc, char **argv)
 {
@@ -26,26 +41,24 @@ int main(int argc, char **argv)
             return 2;
         }
         const QString name = arg.left(eq), file = arg.mid(eq + 1);
-        const QImage image(file, "XPM");
-        if (image.isNull()) {
+        const QImage decoded(file, "XPM");
+        if (decoded.isNull()) {
             std::fprintf(stderr, "bakepictures: cannot read %s as XPM\n", qPrintable(file));
             return 1;
         }
+        const QImage image = decoded.convertToFormat(pixmapFormat(decoded));
         const int n = i - 2;
-        out << "const unsigned int kColors" << n << "[] = {";
-        const QList<QRgb> colors = image.colorTable();
-        for (qsizetype c = 0; c < colors.size(); ++c)
-            out << (c % 6 ? " " : "\n    ") << QStringLiteral("0x%1u,").arg(colors[c], 8, 16, QChar(u'0'));
-        if (colors.isEmpty())
-            out << " 0u";
-        out << "\n};\nalignas(4) const unsigned char kBits" << n << "[] = {";
-        const qsizetype size = image.sizeInBytes();
-        for (qsizetype b = 0; b < size; ++b)
-            out << (b % 16 ? " " : "\n    ") << int(image.constBits()[b]) << ',';
+        // Pixels as 0xAARRGGBB words, row after row, whatever the byte order of the machine.
+        out << "const unsigned int kPixels" << n << "[] = {";
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                out << (count++ % 6 ? " " : "\n    ") << QStringLiteral("0x%1u,").arg(row[x], 8, 16, QChar(u'0'));
+        }
         out << "\n};\n";
-        entries << QStringLiteral("    { \"%1\", %2, %3, %4, %5, kColors%6, %7, kBits%6 },\n")
-                       .arg(name).arg(image.width()).arg(image.height()).arg(image.bytesPerLine())
-                       .arg(int(image.format())).arg(n).arg(colors.size());
+        entries << QStringLiteral("    { \"%1\", %2, %3, %4, kPixels%5 },\n")
+                       .arg(name).arg(image.width()).arg(image.height()).arg(int(image.format())).arg(n);
     }
     out << "\nconstexpr PictureData kPictures[] = {\n" << entries.join(QString())
         << "};\n\nconst struct Register {\n    Register() { registerPictures(kPictures); }\n} registerAtStart;\n"

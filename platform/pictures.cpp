@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QImage>
-#include <QList>
 
 namespace {
 QHash<QString, const PictureData *> &registered()
@@ -32,10 +31,10 @@ Made &made()
 
 QPixmap fromData(const PictureData &d)
 {
-    // The image reads the compiled-in rows where they are; the pixmap takes its own copy.
-    QImage image(d.bits, d.width, d.height, d.bytesPerLine, QImage::Format(d.format));
-    if (d.colorCount > 0)
-        image.setColorTable(QList<QRgb>(d.colors, d.colors + d.colorCount));
+    // The image reads the compiled-in rows where they are. They are in the pixmap's own
+    // format, so the pixmap shares them rather than taking a converted copy.
+    const QImage image(reinterpret_cast<const uchar *>(d.pixels), d.width, d.height,
+                       d.width * int(sizeof *d.pixels), QImage::Format(d.format));
     return QPixmap::fromImage(image);
 }
 }
@@ -46,11 +45,16 @@ void registerPictures(std::span<const PictureData> pictures)
         registered().insert(QLatin1String(d.name), &d);
 }
 
+const PictureData *compiledPicture(const QString &name)
+{
+    return registered().value(name);
+}
+
 QPixmap picture(const QString &name)
 {
     auto found = made().pixmaps.constFind(name);
     if (found == made().pixmaps.constEnd()) {
-        const PictureData *d = registered().value(name);
+        const PictureData *d = compiledPicture(name);
         found = made().pixmaps.insert(name, d ? fromData(*d) : QPixmap(name));
     }
     return *found;

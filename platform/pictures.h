@@ -5,18 +5,19 @@
 #include <QPixmap>
 #include <span>
 
-// One picture as Qt's XPM reader decoded it: the image's format, its rows and its colour table.
+// One picture as Qt's XPM reader decoded it, in the format a pixmap keeps: its rows of pixels.
 struct PictureData {
     const char *name;                   // what the windows ask for, ":/icon.xpm"
-    int width, height, bytesPerLine;
-    int format;                         // a QImage::Format
-    const unsigned int *colors;         // the colour table of an indexed image, as QRgb
-    int colorCount;
-    const unsigned char *bits;
+    int width, height;
+    int format;                         // QImage::Format_ARGB32_Premultiplied or Format_RGB32
+    const unsigned int *pixels;         // width * height of them, as QRgb, row after row
 };
 
 // Done by the built-in picture data when the program starts.
 void registerPictures(std::span<const PictureData> pictures);
+
+// The compiled-in data of a picture; null for a name that is not compiled in.
+const PictureData *compiledPicture(const QString &name);
 
 // The picture by name, made the first time it is asked for and shared after that. A name that
 // is not compiled in is read as a file or resource; a null pixmap when there is none.

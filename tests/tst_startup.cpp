@@ -64,6 +64,8 @@ private slots:
     void pictures();
     void eachPictureMadeOnce();
 
+    void picturesShowCompiledInPixels_data();
+    void picturesShowCompiledInPixels();
     void desktopTheme_data();
     void desktopTheme();
 };
@@ -185,6 +187,22 @@ void tst_Startup::eachPictureMadeOnce()
     QCOMPARE(child<QLabel>(*about, "Image1")->pixmap().cacheKey(), icon.cacheKey());
     QCOMPARE(about->windowIcon().cacheKey(), Form::loaded<Mainform>()->windowIcon().cacheKey());
     QVERIFY(picture(u":/no-such-picture.xpm"_s).isNull());
+}
+
+// A pixmap shows the compiled-in pixels where they are: no converted copy is made at start.
+void tst_Startup::picturesShowCompiledInPixels_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : { ":/icon.xpm", ":/exit.xpm", ":/book.xpm", ":/question.xpm" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_Startup::picturesShowCompiledInPixels()
+{
+    QFETCH(QString, name);
+    const PictureData *data = compiledPicture(name);
+    QVERIFY(data);
+    QCOMPARE(picture(name).toImage().constBits(), reinterpret_cast<const uchar *>(data->pixels));
 }
 
 void tst_Startup::desktopTheme_data()
