@@ -172,8 +172,14 @@ bool fitsIn(const QSize &box, const QFont &font, const QString &text)
 
 QFont Label::shownFont() const
 {
+    // Worked out once, not at every paint: each size tried lays the caption out anew.
     const QSize box = contentsRect().size();
-    return largestFittingFont(font(), [&](const QFont &shown) { return fitsIn(box, shown, text()); });
+    const int dpi = logicalDpiY();
+    if (!m_fit || m_fit->caption != text() || m_fit->font != font() || m_fit->box != box || m_fit->dpi != dpi) {
+        const QFont shown = largestFittingFont(font(), [&](const QFont &f) { return fitsIn(box, f, text()); });
+        m_fit = Fit{ text(), font(), box, dpi, shown };
+    }
+    return m_fit->shown;
 }
 
 void Label::paintEvent(QPaintEvent *)

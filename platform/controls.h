@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 class QMenu;
 class QMenuBar;
@@ -62,6 +63,16 @@ public:
     QFont shownFont() const;
 protected:
     void paintEvent(QPaintEvent *event) override;
+private:
+    // The size found for a caption, font and box, kept until one of them changes.
+    struct Fit {
+        QString caption;
+        QFont font;
+        QSize box;
+        int dpi;
+        QFont shown;
+    };
+    mutable std::optional<Fit> m_fit;
 };
 
 class Button : public QPushButton

@@ -169,6 +169,8 @@ private slots:
 
     void labelFitsItsCaptionInItsBox_data();
     void labelFitsItsCaptionInItsBox();
+    void labelFitFollowsFontAndBox_data();
+    void labelFitFollowsFontAndBox();
 
     void buttonClick_data();
     void buttonClick();
@@ -485,8 +487,10 @@ void tst_Runtime::labelFitsItsCaptionInItsBox()
     Panel *panel = loadPanel();
     Label *label = panel->Caption1;
     const QRect box = label->geometry();
-    for (const QString &caption : captions)
+    for (const QString &caption : captions) {
         label->setCaption(caption);
+        label->shownFont();                             // as a paint would, in between
+    }
     QCOMPARE(label->text(), captions.last());
     QCOMPARE(label->geometry(), box);
 
@@ -509,6 +513,50 @@ void tst_Runtime::labelFitsItsCaptionInItsBox()
     const QRect ink = inkOf(label);
     QVERIFY(!ink.isEmpty());
     QVERIFY2(ink.right() < box.width() - 1, qPrintable(QStringLiteral("ink to x %1").arg(ink.right())));
+}
+
+// The size found is kept for the next paint, and worked out again when the font or the box changes.
+void tst_Runtime::labelFitFollowsFontAndBox_data()
+{
+    QTest::addColumn<double>("points");                 // the label's font afterwards; 0: as it was
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("widthChange");               // of its box afterwards, in pixels
+    QTest::newRow("a font small enough") << 4.0 << false << 0;
+    QTest::newRow("wider box")           << 0.0 << false << 200;
+    QTest::newRow("narrower box")        << 0.0 << false << -80;
+}
+
+void tst_Runtime::labelFitFollowsFontAndBox()
+{
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(int, widthChange);
+    Panel *panel = loadPanel();
+    Label *label = panel->Caption1;
+    const QString caption = QStringLiteral("Programmed by Maelwick of Quindral Software");
+    label->setCaption(caption);
+    const QFont before = label->shownFont();
+    QFont font = label->font();
+    if (points > 0)
+        font.setPointSizeF(points);
+    font.setBold(bold);
+    label->setFont(font);
+    label->resize(label->width() + widthChange, label->height());
+
+    // Fits the box as it is now, and is the largest that does: no stale size from before.
+    const QSize box = label->contentsRect().size();
+    const auto fits = [&](const QFont &f) {
+        const QFontMetricsF metrics(f);
+        return metrics.horizontalAdvance(caption) <= box.width() && metrics.height() <= box.height();
+    };
+    const QFont shown = label->shownFont();
+    QVERIFY2(fits(shown), qPrintable(QStringLiteral("%1 pt").arg(shown.pointSizeF())));
+    if (shown.pointSizeF() < QFontInfo(label->font()).pointSizeF()) {
+        QFont larger = shown;
+        larger.setPointSizeF(shown.pointSizeF() + 0.5);
+        QVERIFY(!fits(larger));
+    }
+    QVERIFY(label->shownFont().pointSizeF() != before.pointSizeF());
 }
 
 // ---- button and image ----
