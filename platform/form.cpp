@@ -10,9 +10,11 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 QList<Form *> &loadedList()
@@ -20,6 +22,13 @@ QList<Form *> &loadedList()
     static QList<Form *> forms;
     return forms;
 }
+
+// A form shown modeless from another form's load event is not made active at once: the form
+// being loaded is shown in front of it right after its load and made active then. Made active
+// in between, the form behind would take the focus and draw itself once more for nothing.
+// Should the form being loaded unload itself instead, the last form held back is made active.
+int g_loadsUnderway = 0;
+QPointer<Form> g_activationHeldBack;
 
 constexpr int kFrameLookMs = 50;
 constexpr int kFrameLooks = 40;
@@ -180,6 +189,20 @@ void Form::watchForFrame(int triesLeft)
     keepOnScreen(frame);
 }
 
+void Form::beginLoad()
+{
+    ++g_loadsUnderway;
+}
+
+void Form::endLoad(bool shownNext)
+{
+    if (--g_loadsUnderway > 0)
+        return;
+    const QPointer<Form> held = std::exchange(g_activationHeldBack, nullptr);
+    if (!shownNext && held && held->isVisible())
+        held->activateWindow();
+}
+
 void Form::showAs(ShowStyle style)
 {
     if (isVisible())                    // showing a visible form changes nothing
@@ -189,7 +212,10 @@ void Form::showAs(ShowStyle style)
     setWindowModality(style == Modal ? Qt::ApplicationModal : Qt::NonModal);
     QMainWindow::show();
     raise();
-    activateWindow();
+    if (style == Modal || g_loadsUnderway == 0)
+        activateWindow();
+    else
+        g_activationHeldBack = this;
     watchForFrame(kFrameLooks);
     if (style != Modal)
         return;

@@ -62,6 +62,8 @@ protected:
 
 private:
     template <class F> static QPointer<F> &slot();
+    static void beginLoad();
+    static void endLoad(bool shownNext);
     void showAs(ShowStyle style);
     void applyPlacement();
     void keepOnScreen(const QMargins &frame);
@@ -95,7 +97,9 @@ template <class F> void Form::show(ShowStyle style)
     if (!form) {
         form = new F;
         slot<F>() = form;
+        beginLoad();
         static_cast<Form *>(form)->load();
+        endLoad(form->isLoaded());
         if (!form->isLoaded())                      // its load event unloaded it again
             return;
     }

@@ -151,6 +151,34 @@ protected:
     void load() override { Form::show<SecondForm>(Modeless); }
 };
 
+// ---- a load event that shows a form, then unloads its own ----
+
+class Behind : public Form
+{
+public:
+    Behind() : Form("Behind", QStringLiteral("Behind"), kWindow, Border::FixedSingle) {}
+};
+
+// A form shown from inside a load is made active when its own turn would come, after that
+// load; with the form being loaded gone, nothing else would make it active.
+class GoesAtLoad : public Form
+{
+public:
+    GoesAtLoad() : Form("GoesAtLoad", QStringLiteral("Goes at load"), kWindow, Border::FixedSingle) {}
+
+protected:
+    void load() override
+    {
+        Form::show<Behind>(Modeless);
+        unload();
+        QTimer::singleShot(500, [] {
+            const QWidget *active = QApplication::activeWindow();
+            say(QStringLiteral("active: %1").arg(active ? active->objectName() : QStringLiteral("none")));
+            endProgram();
+        });
+    }
+};
+
 template <class StartForm> int runWith(Program &program)
 {
     // A program that fails to end says so instead of hanging the test.
@@ -177,6 +205,8 @@ int runScenario(int &argc, char **argv)
         return runWith<AsksQuestion>(program);
     if (name == "last-form-unloaded")
         return runWith<FirstForm>(program);
+    if (name == "load-unloads-its-form")
+        return runWith<GoesAtLoad>(program);
     std::fprintf(stderr, "no scenario %s\n", name.constData());
     return 2;
 }

@@ -1,6 +1,7 @@
 // The About window: the start-up display, its three seconds, OK, and its modal showing from the main window.
 #include "about.h"
 #include "mainform.h"
+#include "outside.h"
 #include "program.h"
 #include "services.h"
 #include "support.h"
@@ -86,6 +87,40 @@ int startUpScenario(char **argv)
     return program.run<About>();
 }
 
+// The program's own start on a real X server: watches the main window from the moment About's
+// load event makes it, and after a second prints how often the main window was made active and
+// how often its list was drawn; then the program is ended.
+int drawScenario(char **argv)
+{
+    int programArgc = 1;
+    Program program(programArgc, argv);
+    struct Count : QObject {
+        QObject *list = nullptr, *main = nullptr;
+        int listPaints = 0, mainActivations = 0;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && o == list)
+                ++listPaints;
+            if (e->type() == QEvent::WindowActivate && o == main)
+                ++mainActivations;
+            if (e->type() == QEvent::Show && !main && o->objectName() == u"Mainform"_s) {
+                main = o;
+                list = child<QListWidget>(*static_cast<QWidget *>(o), "ListGames")->viewport();
+            }
+            return false;
+        }
+    } count;
+    qApp->installEventFilter(&count);
+    QTimer::singleShot(1000, [&] {
+        const QWidget *active = QApplication::activeWindow();
+        std::printf("active %s\nmain window made active %d\nlist drawn %d\n",
+                    active ? qPrintable(active->objectName()) : "none", count.mainActivations, count.listPaints);
+        std::fflush(stdout);
+        endProgram();
+    });
+    return program.run<About>();
+}
+
 // Runs `step` once the event loop is running again, as a user acting while a modal window is up.
 void later(int ms, std::function<void()> step)
 {
@@ -105,6 +140,7 @@ private slots:
     void labelsFitAtDesktopFontSize_data();
     void labelsFitAtDesktopFontSize();
     void notModalThroughTheProgramsStart();
+    void startUpDrawsTheMainWindowOnce();
     void closesByItselfAfterThreeSeconds();
     void okClosesAtOnce_data();
     void okClosesAtOnce();
@@ -248,6 +284,19 @@ void tst_About::notModalThroughTheProgramsStart()
              (QStringList{ uR"(started notepad.exe c:\hintro\altered.txt)"_s, u"About still shown"_s }));
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
     QCOMPARE(program.exitCode(), 0);
+}
+
+// On a real X server with no window manager: the main window comes up behind About without
+// being made active on the way, so it takes no focus that it would lose at once, and its list
+// is drawn once.
+void tst_About::startUpDrawsTheMainWindowOnce()
+{
+    XServer x;
+    const QString failed = x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const XServer::Run run = x.run(QCoreApplication::applicationFilePath(), { u"--draws"_s });
+    QCOMPARE(run.output, (QStringList{ u"active About"_s, u"main window made active 0"_s, u"list drawn 1"_s }));
+    QCOMPARE(run.status, 0);
 }
 
 void tst_About::closesByItselfAfterThreeSeconds()
@@ -447,6 +496,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--start-up") == 0)
         return startUpScenario(argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--draws") == 0)
+        return drawScenario(argv);
     QApplication app(argc, argv);
     tst_About test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -2,6 +2,7 @@
 // the message box, and the end of the program in a child process.
 #include "controls.h"
 #include "form.h"
+#include "outside.h"
 #include "runtime_scenarios.h"
 #include "services.h"
 #include "support.h"
@@ -194,6 +195,7 @@ private slots:
 
     void endOfProgram_data();
     void endOfProgram();
+    void formShownFromALoadThatUnloadsItsFormIsMadeActive();
 };
 
 void tst_Runtime::init()
@@ -935,6 +937,18 @@ void tst_Runtime::endOfProgram()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QCOMPARE(errors, QString());
+}
+
+// On a real X server with no window manager, where only the program makes a window active.
+void tst_Runtime::formShownFromALoadThatUnloadsItsFormIsMadeActive()
+{
+    XServer x;
+    const QString failed = x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const XServer::Run run = x.run(QCoreApplication::applicationFilePath(),
+                                   { QStringLiteral("--scenario"), QStringLiteral("load-unloads-its-form") });
+    QCOMPARE(run.output, (QStringList{ QStringLiteral("active: Behind"), QStringLiteral("event loop ended, status 0") }));
+    QCOMPARE(run.status, 0);
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 
 QProcessEnvironment userEnvironment()
@@ -20,6 +21,27 @@ QString freeDisplay()
             && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             return QStringLiteral(":%1").arg(n);
     return QStringLiteral(":199");
+}
+
+XServer::Run XServer::run(const QString &program, const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QTemporaryDir runtimeDir;                           // else Qt warns that it has none
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
 }
 
 XServer::~XServer()

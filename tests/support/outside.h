@@ -27,6 +27,12 @@ public:
     void clickIn(const QString &window, QPoint at) const; // at counted from its top-left corner
     void keyIn(const QString &window, const QString &key) const;
 
+    // Runs `program` on this server (its own platform, X11, whatever the test runs on) with a
+    // runtime folder of its own, for at most 20 s; its standard output, a line each, and its
+    // exit status (-1 when it did not end in time).
+    struct Run { QStringList output; int status = -1; };
+    Run run(const QString &program, const QStringList &arguments) const;
+
 private:
     QProcess m_process;
     QString m_display;
