@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <ranges>
 #include <utility>
 
 namespace {
@@ -235,13 +236,24 @@ void Form::unload()
     m_loaded = false;
     for (Timer *timer : findChildren<Timer *>())
         timer->stop();
+    const bool wasActive = isActiveWindow();
     hide();
     if (m_modalLoop)
         m_modalLoop->quit();
     loadedList().removeOne(this);
     deleteLater();
-    if (loadedList().isEmpty())
+    if (loadedList().isEmpty()) {
         lastFormUnloaded();
+        return;
+    }
+    // The form that had the keyboard goes: the last loaded of those still shown takes it, as a
+    // window manager would see to; with none, the keys would reach no window.
+    if (wasActive)
+        for (Form *form : std::views::reverse(loadedList()))
+            if (form->isVisible()) {
+                form->activateWindow();
+                break;
+            }
 }
 
 void Form::hideEvent(QHideEvent *event)

@@ -89,8 +89,9 @@ int startUpScenario(char **argv)
 
 // The program's own start on a real X server: watches the main window from the moment About's
 // load event makes it, and after a second prints how often the main window was made active and
-// how often its list was drawn; then the program is ended.
-int drawScenario(char **argv)
+// how often its list was drawn; then the program is ended. With --ok, OK is pressed on About
+// half a second in, and what is printed is the window active then.
+int startOnXScenario(char **argv)
 {
     int programArgc = 1;
     Program program(programArgc, argv);
@@ -111,6 +112,17 @@ int drawScenario(char **argv)
         }
     } count;
     qApp->installEventFilter(&count);
+    if (std::strcmp(argv[1], "--ok") == 0) {
+        // Then OK is pressed: where does the keyboard go?
+        QTimer::singleShot(500, [] { child<QPushButton>(*Form::loaded<About>(), "Command1")->click(); });
+        QTimer::singleShot(1000, [] {
+            const QWidget *active = QApplication::activeWindow();
+            std::printf("active %s\n", active ? qPrintable(active->objectName()) : "none");
+            std::fflush(stdout);
+            endProgram();
+        });
+        return program.run<About>();
+    }
     QTimer::singleShot(1000, [&] {
         const QWidget *active = QApplication::activeWindow();
         std::printf("active %s\nmain window made active %d\nlist drawn %d\n",
@@ -140,7 +152,7 @@ private slots:
     void labelsFitAtDesktopFontSize_data();
     void labelsFitAtDesktopFontSize();
     void notModalThroughTheProgramsStart();
-    void startUpDrawsTheMainWindowOnce();
+    void startUpWithNoWindowManager();
     void closesByItselfAfterThreeSeconds();
     void okClosesAtOnce_data();
     void okClosesAtOnce();
@@ -288,8 +300,8 @@ void tst_About::notModalThroughTheProgramsStart()
 
 // On a real X server with no window manager: the main window comes up behind About without
 // being made active on the way, so it takes no focus that it would lose at once, and its list
-// is drawn once.
-void tst_About::startUpDrawsTheMainWindowOnce()
+// is drawn once; when About goes, the main window has the keyboard.
+void tst_About::startUpWithNoWindowManager()
 {
     XServer x;
     const QString failed = x.start();
@@ -297,6 +309,10 @@ void tst_About::startUpDrawsTheMainWindowOnce()
     const XServer::Run run = x.run(QCoreApplication::applicationFilePath(), { u"--draws"_s });
     QCOMPARE(run.output, (QStringList{ u"active About"_s, u"main window made active 0"_s, u"list drawn 1"_s }));
     QCOMPARE(run.status, 0);
+    // OK closes About, and the keys go to the main window again.
+    const XServer::Run ok = x.run(QCoreApplication::applicationFilePath(), { u"--ok"_s });
+    QCOMPARE(ok.output, QStringList{ u"active Mainform"_s });
+    QCOMPARE(ok.status, 0);
 }
 
 void tst_About::closesByItselfAfterThreeSeconds()
@@ -496,8 +512,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--start-up") == 0)
         return startUpScenario(argv);
-    if (argc >= 2 && std::strcmp(argv[1], "--draws") == 0)
-        return drawScenario(argv);
+    if (argc >= 2 && (std::strcmp(argv[1], "--draws") == 0 || std::strcmp(argv[1], "--ok") == 0))
+        return startOnXScenario(argv);
     QApplication app(argc, argv);
     tst_About test;
     QTEST_SET_MAIN_SOURCE_PATH
