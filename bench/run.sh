@@ -9,13 +9,14 @@
 # Prints whether each of the bars is met, and fails when one is not.
 #
 #   bench/run.sh HINTRO FLOOR MAPWATCH        (make bench builds them and runs this)
-#   RUNS=41 bench/run.sh ...                  (starts of each, 21 unless told; at least 10)
+#   RUNS=61 bench/run.sh ...                  (starts of each, 41 unless told; at least 10)
 set -euo pipefail
 
 hintro=${1:?usage: run.sh HINTRO FLOOR MAPWATCH}
 floor=${2:?usage: run.sh HINTRO FLOOR MAPWATCH}
 mapwatch=${3:?usage: run.sh HINTRO FLOOR MAPWATCH}
-runs=${RUNS:-21}
+# 41 by default: with 21, the map-time ratio of three runs in a row spread from 0.99 to 1.09.
+runs=${RUNS:-41}
 (( runs >= 10 )) || { echo "bench: RUNS must be at least 10" >&2; exit 2; }
 me=bench
 source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
