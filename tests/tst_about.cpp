@@ -112,21 +112,14 @@ int startOnXScenario(char **argv)
         }
     } count;
     qApp->installEventFilter(&count);
-    if (std::strcmp(argv[1], "--ok") == 0) {
-        // Then OK is pressed: where does the keyboard go?
+    const bool pressOk = std::strcmp(argv[1], "--ok") == 0;
+    if (pressOk)
         QTimer::singleShot(500, [] { child<QPushButton>(*Form::loaded<About>(), "Command1")->click(); });
-        QTimer::singleShot(1000, [] {
-            const QWidget *active = QApplication::activeWindow();
-            std::printf("active %s\n", active ? qPrintable(active->objectName()) : "none");
-            std::fflush(stdout);
-            endProgram();
-        });
-        return program.run<About>();
-    }
     QTimer::singleShot(1000, [&] {
         const QWidget *active = QApplication::activeWindow();
-        std::printf("active %s\nmain window made active %d\nlist drawn %d\n",
-                    active ? qPrintable(active->objectName()) : "none", count.mainActivations, count.listPaints);
+        std::printf("active %s\n", active ? qPrintable(active->objectName()) : "none");
+        if (!pressOk)
+            std::printf("main window made active %d\nlist drawn %d\n", count.mainActivations, count.listPaints);
         std::fflush(stdout);
         endProgram();
     });
