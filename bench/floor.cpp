@@ -15,7 +15,7 @@
 #include <cstring>
 
 namespace {
-QFont font(double points, bool bold)
+QFont namedFont(double points, bool bold)
 {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPointSizeF(points);
@@ -55,9 +55,9 @@ int main(int argc, char **argv)
     auto *button = new QPushButton(QStringLiteral("OK"), &window);
     button->setGeometry(16, barHeight + 296, 193, 25);
     if (fonts) {
-        dropDown->setFont(font(8.25, false));
-        label->setFont(font(18, true));
-        list->setFont(font(9.75, false));
+        dropDown->setFont(namedFont(8.25, false));
+        label->setFont(namedFont(18, true));
+        list->setFont(namedFont(9.75, false));
     }
 
     window.setFixedSize(230, 328 + barHeight);

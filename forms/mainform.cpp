@@ -3,7 +3,9 @@
 
 #include "about.h"
 #include "accessible.h"
-#include "services.h"
+#include "application.h"
+#include "messagebox.h"
+#include "startprogram.h"
 
 namespace {
 
@@ -36,11 +38,14 @@ constexpr AccessibleText kAccessible[] = {
     { "ListGames",  "Titles",       nullptr                        },
 };
 
-// Only the window surface has this font, and nothing is drawn on it.
-constexpr FontSpec kWindowFont    = { "EngraversGothic BT",  8.25, false };
-constexpr FontSpec kDropDownFont  = { "MS Sans Serif",       8.25, false };
-constexpr FontSpec kLabelFont     = { "MS Sans Serif",      18.0,  true  };
-constexpr FontSpec kListFont      = { "Arial",               9.75, false };
+// Where a family is missing, the first installed of its stand-ins serves: Liberation Sans has
+// the metrics of Arial and serves for MS Sans Serif too. Only the window surface has the first
+// font, and nothing is drawn on it.
+//  font                           family               points  bold    stand-ins
+constexpr FontSpec kWindowFont   = { "EngraversGothic BT",  8.25, false, { "Liberation Sans Narrow", "DejaVu Sans" } };
+constexpr FontSpec kDropDownFont = { "MS Sans Serif",       8.25, false, { "Liberation Sans",        "DejaVu Sans" } };
+constexpr FontSpec kLabelFont    = { "MS Sans Serif",      18.0,  true,  { "Liberation Sans",        "DejaVu Sans" } };
+constexpr FontSpec kListFont     = { "Arial",               9.75, false, { "Liberation Sans",        "DejaVu Sans" } };
 
 // ---- title catalogue ----
 // Each list in the order its titles are added; the list box shows them sorted.

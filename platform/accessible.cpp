@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kLabelledBy[] = "hintroLabelledBy";
+constexpr char kLabelledBy[] = "labelledBy";   // the property that names a control's label
 
 // An image in a picture box is a toolbar button with the press action; elsewhere a picture.
 class ImageAccessible : public QAccessibleWidget, public QAccessibleImageInterface
@@ -218,16 +218,9 @@ void installAccessibility()
 // Before the first window, so that no form is ever read with Qt's own interface.
 Q_COREAPP_STARTUP_FUNCTION(installAccessibility)
 
-void announceFocus(QWidget *control)
-{
-    if (!control)
-        return;
-    QAccessibleEvent event(control, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
-}
-
 void describeControls(QWidget *form, std::span<const AccessibleText> texts)
 {
+    installAccessibility();
     for (const AccessibleText &t : texts) {
         auto *control = form->findChild<QWidget *>(QLatin1String(t.control));
         Q_ASSERT_X(control, "describeControls", t.control);

@@ -17,8 +17,6 @@ void describeControls(QWidget *form, std::span<const AccessibleText> texts);
 // `label`'s caption is read with `control`, as its label.
 void labelControl(QWidget *label, QWidget *control);
 
-// Makes the run-time's own accessible roles and actions known to Qt; controls call it as they
-// are made, and it does its work once.
+// Makes the run-time's own accessible roles and actions known to Qt, before any control is
+// read; the program's start calls it, and it does its work once.
 void installAccessibility();
-// Tells assistive tools that `control` is now the one the keys act on.
-void announceFocus(QWidget *control);

@@ -1,12 +1,12 @@
 // The standard controls: where the run-time's behaviour differs from Qt's default, it is taken over here.
 #include "controls.h"
 
-#include "accessible.h"
-#include "hintstyle.h"
+#include "internal/hintstyle.h"
 #include "pictures.h"
-#include "services.h"
+#include "internal/lifetime.h"
 #include "twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -203,7 +203,6 @@ Button::Button(QWidget *parent, const char *name, const QString &caption)
 
 Image::Image(QWidget *parent, const char *name, const QString &picture) : QLabel(parent)
 {
-    installAccessibility();                      // before the name, which tools may read at once
     nameControl(this, name);
     setAccessibleName(QLatin1String(name));
     setFocusPolicy(Qt::NoFocus);
@@ -254,7 +253,6 @@ void Image::paintEvent(QPaintEvent *event)
 
 PictureBox::PictureBox(QWidget *parent, const char *name) : QFrame(parent)
 {
-    installAccessibility();
     nameControl(this, name);
     setAccessibleName(QLatin1String(name));
     setFrameShape(QFrame::NoFrame);
@@ -328,8 +326,11 @@ void PictureBox::focusOutEvent(QFocusEvent *event)
 
 void PictureBox::announceCurrent()
 {
-    if (hasFocus())
-        announceFocus(currentImage());
+    // Assistive tools hear that the keys now act on this picture.
+    if (hasFocus() && currentImage()) {
+        QAccessibleEvent event(currentImage(), QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 // ---- line ----
@@ -362,7 +363,7 @@ Timer::Timer(QObject *form, const char *name, int intervalMs, bool enabled) : QT
     setTimerType(Qt::PreciseTimer);              // a coarse timer may fire up to 5% early
     setInterval(intervalMs);
     connect(this, &QTimer::timeout, this, [this] {
-        if (!programEnded())                     // a tick already due when the program ends is dropped
+        if (!lifetime::ended())                     // a tick already due when the program ends is dropped
             emit tick();
     });
     if (enabled)

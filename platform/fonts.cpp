@@ -9,30 +9,6 @@
 #include <QHash>
 #include <QWidget>
 
-namespace {
-struct StandIns {
-    const char *family;
-    const char *standIns[2];            // the first the system has serves
-};
-
-// "Liberation Sans" has the metrics of Arial and serves for "MS Sans Serif" too.
-constexpr StandIns kStandIns[] = {
-    { "MS Sans Serif",      { "Liberation Sans",        "DejaVu Sans" } },
-    { "Arial",              { "Liberation Sans",        "DejaVu Sans" } },
-    { "EngraversGothic BT", { "Liberation Sans Narrow", "DejaVu Sans" } },
-};
-
-QStringList standInsFor(const QString &family)
-{
-    QStringList names;
-    for (const StandIns &s : kStandIns)
-        if (family == QLatin1String(s.family))
-            for (const char *name : s.standIns)
-                names << QLatin1String(name);
-    return names;
-}
-}
-
 QString installedFamily(const QString &family, const QStringList &standIns)
 {
     // Spelt as installed: family names match without regard to case.
@@ -44,18 +20,24 @@ QString installedFamily(const QString &family, const QStringList &standIns)
     return QFontInfo(QFont(family)).family();       // the one lookup that runs the fallback search
 }
 
-QString installedFamilyFor(const QString &family)
+QString installedFamilyFor(const FontSpec &font)
 {
     static QHash<QString, QString> resolved;
+    const QString family = QLatin1String(font.family);
     auto found = resolved.constFind(family);
-    if (found == resolved.constEnd())
-        found = resolved.insert(family, installedFamily(family, standInsFor(family)));
+    if (found == resolved.constEnd()) {
+        QStringList standIns;
+        for (const char *name : font.standIns)
+            if (name)
+                standIns << QLatin1String(name);
+        found = resolved.insert(family, installedFamily(family, standIns));
+    }
     return *found;
 }
 
 void setControlFont(QWidget *control, const FontSpec &wanted)
 {
-    QFont font(installedFamilyFor(QLatin1String(wanted.family)));
+    QFont font(installedFamilyFor(wanted));
     font.setPointSizeF(wanted.points);
     font.setBold(wanted.bold);
     control->setFont(font);

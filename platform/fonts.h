@@ -8,9 +8,10 @@
 class QWidget;
 
 struct FontSpec {
-    const char *family;                 // named by the window; a stand-in serves where it is missing
+    const char *family;                 // named by the window
     double points;
     bool bold;
+    const char *standIns[2];            // where the family is missing, the first installed serves
 };
 
 // Gives a control its own font, so it no longer follows its window's font.
@@ -20,8 +21,8 @@ void setDefaultFont(QWidget *control);  // the platform's default font, whatever
 // The installed family that a font lookup of `family` ends on: the family itself where the
 // system has it, else the first of the stand-ins the system has, else fontconfig's own choice.
 QString installedFamily(const QString &family, const QStringList &standIns);
-// The same for a family a window names, with its stand-ins; worked out once a run.
-QString installedFamilyFor(const QString &family);
+// The same for a font a window names, with its stand-ins; worked out once a run for each family.
+QString installedFamilyFor(const FontSpec &font);
 
 // Text that must keep to a fixed box: `font` itself where `fits` holds for it, else the largest
 // smaller size of the same font, a quarter point at a time, for which it does (1 pt at least).

@@ -1,6 +1,8 @@
 // Forms: windows with a load event, modeless and modal show, unload; the program ends with its last form.
 #pragma once
 
+#include "layout.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <span>
@@ -8,17 +10,6 @@
 class QEventLoop;
 
 enum ShowStyle { Modeless = 0, Modal = 1 };
-
-// One control's place within its container, in twips; tab -1 takes no focus.
-struct Placement {
-    const char *control;
-    const char *in;                     // the container's name; nullptr is the form's client area
-    int left, top, width, height;
-    int tab;
-};
-
-// Where a form's client area stands on the screen, in twips.
-struct WindowPlacement { int left, top, width, height; };
 
 enum class Border {
     FixedSingle,                        // not resizable; title bar with system menu, minimise and close
@@ -65,12 +56,6 @@ private:
     static void beginLoad();
     static void endLoad(bool shownNext);
     void showAs(ShowStyle style);
-    void applyPlacement();
-    void keepOnScreen(const QMargins &frame);
-    void watchForFrame(int triesLeft);
-
-    // Set from the first show until the window manager's frame is known.
-    bool m_frameUnknown = false;
 
     QWidget *m_client;
     WindowPlacement m_place;

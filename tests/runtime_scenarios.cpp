@@ -1,10 +1,10 @@
 // Scenarios that end the program, run in a child process: each handler prints what it did.
 #include "runtime_scenarios.h"
 
+#include "application.h"
 #include "controls.h"
 #include "form.h"
-#include "program.h"
-#include "services.h"
+#include "messagebox.h"
 #include "support.h"
 
 #include <QApplication>
@@ -179,7 +179,7 @@ protected:
     }
 };
 
-template <class StartForm> int runWith(Program &program)
+template <class StartForm> int runWith(Application &program)
 {
     // A program that fails to end says so instead of hanging the test.
     QTimer::singleShot(5000, [] {
@@ -197,7 +197,7 @@ int runScenario(int &argc, char **argv)
 {
     const QByteArray name = argc >= 3 ? QByteArray(argv[2]) : QByteArray();
     int programArgc = 1;                // the scenario's own arguments are not the program's
-    Program program(programArgc, argv);
+    Application program(programArgc, argv, {});
     ignorePlatformLimits();
     if (name == "end-in-modal-show")
         return runWith<ShowsModal>(program);

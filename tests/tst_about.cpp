@@ -1,9 +1,9 @@
 // The About window: the start-up display, its three seconds, OK, and its modal showing from the main window.
 #include "about.h"
+#include "application.h"
 #include "mainform.h"
 #include "outside.h"
-#include "program.h"
-#include "services.h"
+#include "startprogram.h"
 #include "support.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ protected:
 int startUpScenario(char **argv)
 {
     int programArgc = 1;                // --start-up is the test's own argument, not the program's
-    Program program(programArgc, argv);
+    Application program(programArgc, argv, {});
     ignorePlatformLimits();
     StartRecorder started;
     auto say = [](const QString &line) {
@@ -94,7 +94,7 @@ int startUpScenario(char **argv)
 int startOnXScenario(char **argv)
 {
     int programArgc = 1;
-    Program program(programArgc, argv);
+    Application program(programArgc, argv, {});
     struct Count : QObject {
         QObject *list = nullptr, *main = nullptr;
         int listPaints = 0, mainActivations = 0;

@@ -1,7 +1,8 @@
 // What a screen reader finds in both windows, and the toolbar strip worked from the keyboard alone.
 #include "about.h"
+#include "application.h"
 #include "mainform.h"
-#include "services.h"
+#include "startprogram.h"
 #include "support.h"
 
 #include <QAccessible>

@@ -1,6 +1,6 @@
 // Opening documents from the main window: which command line each title and trigger hands over.
 #include "mainform.h"
-#include "services.h"
+#include "startprogram.h"
 #include "support.h"
 
 #include <QLabel>

@@ -1,6 +1,7 @@
 // The main window: what it shows at start, the system choices, the menu, the exit question and its layout.
+#include "application.h"
 #include "mainform.h"
-#include "services.h"
+#include "startprogram.h"
 #include "support.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // A model of what the user sees in the main window, checked against the real window along a random walk.
 #include "about.h"
 #include "mainform.h"
-#include "services.h"
+#include "startprogram.h"
 #include "support.h"
 
 #include <QApplication>

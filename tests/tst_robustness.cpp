@@ -399,6 +399,7 @@ void tst_Robustness::manyStarts()
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", m_dir.filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + oldPath);
     qputenv("HINTRO_DRIVE_C", m_dir.filePath(QStringLiteral("drive_c")).toLocal8Bit());
+    takeStartEnvironment();
     auto restore = qScopeGuard([&] {
         qputenv("PATH", oldPath);
         qunsetenv("HINTRO_DRIVE_C");

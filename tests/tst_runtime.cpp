@@ -1,10 +1,11 @@
 // The forms run-time driven through small forms of its own: controls, timers, show and unload,
 // the message box, and the end of the program in a child process.
+#include "application.h"
 #include "controls.h"
 #include "form.h"
+#include "messagebox.h"
 #include "outside.h"
 #include "runtime_scenarios.h"
-#include "services.h"
 #include "support.h"
 
 #include <QAbstractItemView>

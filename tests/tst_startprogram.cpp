@@ -1,7 +1,9 @@
 // The real program start on Linux: the drive folder, DOS paths, viewers on PATH and the start itself.
-#include "hoststart.h"
+#include "application.h"
+#include "drivefolder.h"
+#include "internal/hostfiles.h"
 #include "mainform.h"
-#include "services.h"
+#include "startprogram.h"
 #include "support.h"
 
 #include <QDir>
@@ -12,6 +14,21 @@
 #include <unistd.h>
 
 namespace {
+// The drive folder, host path and viewer, as the program's start hands them over, from this
+// process's environment as it is now.
+QString driveFolderNow()
+{
+    return driveFolderFor(QProcessEnvironment::systemEnvironment(), QDir::currentPath()).path;
+}
+QString hostPathNow(const QString &dosPath)
+{
+    return ::hostPath(driveFolderNow(), dosPath);
+}
+Viewer findViewerNow(const QString &program)
+{
+    return ::findViewer(program, QProcessEnvironment::systemEnvironment());
+}
+
 // A process's parent and whether it still runs (a zombie has ended), from /proc.
 struct ProcessState {
     bool running = false;
@@ -79,6 +96,7 @@ void tst_StartProgram::init()
     qputenv("HINTRO_DRIVE_C", drive().toLocal8Bit());
     qunsetenv("XDG_DATA_HOME");
     qputenv("PATH", bin().toLocal8Bit());
+    takeStartEnvironment();
 }
 
 void tst_StartProgram::cleanup()
@@ -184,8 +202,8 @@ void tst_StartProgram::driveFolder()
     else
         qputenv("XDG_DATA_HOME", xdgDataHome.toLocal8Bit());
 
-    QCOMPARE(::driveFolder(), expected);
-    QCOMPARE(::hostPath(QStringLiteral(R"(c:\hintro\doom.txt)")), expected + QLatin1String("/hintro/doom.txt"));
+    QCOMPARE(driveFolderNow(), expected);
+    QCOMPARE(hostPathNow(QStringLiteral(R"(c:\hintro\doom.txt)")), expected + QLatin1String("/hintro/doom.txt"));
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -216,7 +234,7 @@ void tst_StartProgram::hostPath()
     QFETCH(QString, dosPath);
     QFETCH(QString, expected);
     makeEntries(entries);
-    QCOMPARE(::hostPath(dosPath), drive() + QLatin1Char('/') + expected);
+    QCOMPARE(hostPathNow(dosPath), drive() + QLatin1Char('/') + expected);
 }
 
 void tst_StartProgram::leavingTheDriveIsRefused_data()
@@ -241,7 +259,7 @@ void tst_StartProgram::leavingTheDriveIsRefused()
     QFETCH(QString, dosPath);
     makeEntries({ "hintro/doom.txt" });
     installShim(QStringLiteral("notepad.exe"));
-    QCOMPARE(::hostPath(dosPath), QString());
+    QCOMPARE(hostPathNow(dosPath), QString());
 
     MessageBoxAnswer answer(Qt::Key_Return);
     QCOMPARE(startProgram(QLatin1String("notepad.exe ") + dosPath, kNormalWindow), 0);
@@ -308,6 +326,7 @@ void tst_StartProgram::symbolicLinks()
     }
     if (!driveC.isEmpty())
         qputenv("HINTRO_DRIVE_C", m_root->filePath(driveC).toLocal8Bit());
+    takeStartEnvironment();
     installShim(QStringLiteral("notepad.exe"));
 
     MessageBoxAnswer answer(Qt::Key_Return);
@@ -359,7 +378,7 @@ void tst_StartProgram::findViewer()
             name.chop(1);
         writeExecutable(name, "#!/bin/sh\n", executable);
     }
-    const Viewer viewer = ::findViewer(program);
+    const Viewer viewer = findViewerNow(program);
     QCOMPARE(viewer.path, expected.isEmpty() ? QString() : bin() + QLatin1Char('/') + expected);
     QCOMPARE(viewer.standIn, standIn);
 }

@@ -2,8 +2,11 @@
 #include "support.h"
 
 #include "about.h"
+#include "drivefolder.h"
+#include "startprogram.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -38,6 +41,13 @@ void dropPlatformLimits(QtMsgType type, const QMessageLogContext &context, const
         return;
     g_testHandler(type, context, message);
 }
+}
+
+void takeStartEnvironment()
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const DriveFolder drive = driveFolderFor(environment, QDir::currentPath());
+    setHostSystem({ drive.path, drive.problem, environment });
 }
 
 void ignorePlatformLimits()

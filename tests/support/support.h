@@ -39,6 +39,10 @@ template <class F> F *loadForm()
 // windows or grab the keyboard; every other message reaches the test log as before.
 void ignorePlatformLimits();
 
+// Hands program start the drive folder and environment as the program's own start would,
+// worked out from this process's environment as it is now. Call again after changing it.
+void takeStartEnvironment();
+
 // Unloads every form and lets their deletion happen: no window stays behind a test.
 void unloadAllForms();
 

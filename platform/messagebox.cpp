@@ -1,8 +1,8 @@
-// Message box, end of program and the recorder seam of program start.
-#include "services.h"
+// The message box: Yes and No or OK, no icon, wide enough for its title.
+#include "messagebox.h"
 
-#include "form.h"
-#include "hintstyle.h"
+#include "internal/hintstyle.h"
+#include "internal/lifetime.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -13,10 +13,6 @@
 #include <algorithm>
 
 namespace {
-bool g_ended = false;
-bool g_loopRunning = false;
-StartRecorder *g_recorder = nullptr;
-
 // The window manager draws the title in a font of its own, which the toolkit cannot ask for.
 // The box is made wide enough for its title in the bold desktop font, at no less than the
 // 11 points of the common desktops, beside four title-bar buttons of the same height.
@@ -44,12 +40,6 @@ void widenForTitle(QMessageBox &box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-void finish()
-{
-    g_ended = true;
-    if (g_loopRunning)
-        QCoreApplication::exit(0);          // leaves every nested loop too
-}
 }
 
 int messageBox(const QString &prompt, int buttons, const QString &title)
@@ -76,7 +66,7 @@ int messageBox(const QString &prompt, int buttons, const QString &title)
     }
     widenForTitle(box);
     box.exec();
-    if (programEnded())
+    if (lifetime::ended())
         return 0;
     const QAbstractButton *answer = box.clickedButton();
     if (answer && answer == yes)
@@ -86,54 +76,4 @@ int messageBox(const QString &prompt, int buttons, const QString &title)
     if (answer && answer == ok)
         return kAnswerOk;
     return 0;
-}
-
-void endProgram()
-{
-    g_ended = true;
-    Form::unloadAll();
-    // A message box open meanwhile closes too; its call returns 0.
-    for (QWidget *window : QApplication::topLevelWidgets())
-        window->hide();
-    finish();
-}
-
-bool programEnded()
-{
-    return g_ended;
-}
-
-void lastFormUnloaded()
-{
-    finish();
-}
-
-void setEventLoopRunning(bool running)
-{
-    g_loopRunning = running;
-}
-
-void programRestarted()
-{
-    g_ended = false;
-}
-
-StartRecorder::StartRecorder() : m_outer(g_recorder)
-{
-    g_recorder = this;
-}
-
-StartRecorder::~StartRecorder()
-{
-    g_recorder = m_outer;
-}
-
-qint64 startProgram(const QString &commandLine, int windowStyle)
-{
-    if (g_recorder) {
-        g_recorder->m_commandLines.append(commandLine);
-        g_recorder->m_windowStyles.append(windowStyle);
-        return 0;
-    }
-    return startOnHost(commandLine, windowStyle);
 }

@@ -1,0 +1,168 @@
+// The command line: hintro's own options, the toolkit's, usage errors, --help and --version.
+#include "commandline.h"
+
+#include "identity.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+// The toolkit's own options. They are known here so that a usage error is told before the
+// toolkit runs, with no display needed, and so that each reaches it in the form it takes.
+struct ToolkitOption {
+    const char *name;
+    const char *valueName;       // nullptr: the option takes no value
+    const char *description;
+};
+constexpr ToolkitOption kToolkitOptions[] = {
+    { "platform",           "platformName[:options]", "The platform plugin (xcb, offscreen, ...)." },
+    { "platformpluginpath", "path",     "Where the platform plugins are." },
+    { "platformtheme",      "theme",    "The platform theme." },
+    { "plugin",             "plugin",   "A further plugin to load; may be given more than once." },
+    { "qwindowgeometry",    "geometry", "Geometry of the first window, as 100x100+50+50." },
+    { "qwindowicon",        "icon",     "The default window icon." },
+    { "qwindowtitle",       "title",    "Title of the first window." },
+    { "reverse",            nullptr,    "Lays the windows out right to left." },
+    { "session",            "session",  "Restores the program from an earlier session." },
+    { "style",              "style",    "The widget style (Fusion, Windows, ...)." },
+    { "stylesheet",         "file",     "A style sheet for every window." },
+    { "widgetcount",        nullptr,    "Tells at the end how many widgets were left undestroyed." },
+    { "testability",        nullptr,    "Loads the testability library." },
+    { "qmljsdebugger",      "options",  "QML debugger options." },
+    { "display",            "display",  "The X display to use, in place of $DISPLAY." },
+    { "name",               "name",     "The X11 instance name of the windows." },
+    { "visual",             "id",       "The X11 visual to use." },
+    { "geometry",           "geometry", "Same as --qwindowgeometry, on X11." },
+    { "icon",               "icon",     "Same as --qwindowicon, on X11." },
+    { "title",              "title",    "Same as --qwindowtitle, on X11." },
+    { "nograb",             nullptr,    "Never grabs the mouse or the keyboard." },
+    { "dograb",             nullptr,    "Grabs the mouse and the keyboard, even under a debugger." },
+};
+
+void describeOptions(QCommandLineParser &parser, bool listToolkitOptions, const QString &description)
+{
+    // -platform and the like are single-dash words, not bundles of one-letter options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const ToolkitOption &o : kToolkitOptions) {
+        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
+                                  o.valueName ? QString::fromLatin1(o.valueName) : QString());
+        if (!listToolkitOptions)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+// The argument as the user typed it for an option the parser names without its dashes.
+QString typedOption(const QStringList &arguments, const QString &name)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        if (option == QLatin1Char('-') + name || option == QLatin1String("--") + name)
+            return option;
+    }
+    return QLatin1Char('-') + name;
+}
+
+CommandLine usageError(QString problem)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::UsageError;
+    line.problem = std::move(problem);
+    return line;
+}
+
+bool written(std::FILE *stream)
+{
+    return std::fflush(stream) == 0 && !std::ferror(stream);
+}
+} // namespace
+
+CommandLine readCommandLine(int argc, char **argv, const QProcessEnvironment &environment)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    describeOptions(parser, false, {});
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return usageError(QStringLiteral("unknown option '%1'").arg(typedOption(arguments, unknown.first())));
+        QString problem = parser.errorText();        // "Missing value after '-platform'."
+        if (problem.endsWith(QLatin1Char('.')))
+            problem.chop(1);
+        if (!problem.isEmpty())
+            problem[0] = problem[0].toLower();
+        return usageError(problem);
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("unexpected argument '%1' (hintro takes none)")
+                              .arg(parser.positionalArguments().first()));
+
+    CommandLine line;
+    if (parser.isSet(QStringLiteral("version")))
+        line.action = CommandLine::Action::Version;
+    else if (parser.isSet(QStringLiteral("help-all")))
+        line.action = CommandLine::Action::HelpAll;
+    else if (parser.isSet(QStringLiteral("help")))
+        line.action = CommandLine::Action::Help;
+
+    for (const ToolkitOption &o : kToolkitOptions) {
+        const QString name = QString::fromLatin1(o.name);
+        if (!parser.isSet(name))
+            continue;
+        const QByteArray option = QByteArray("-") + o.name;
+        if (!o.valueName) {
+            line.toolkitArguments << option;
+            continue;
+        }
+        for (const QString &value : parser.values(name))
+            line.toolkitArguments << option << value.toLocal8Bit();
+    }
+
+    const QString display = QStringLiteral("display");
+    if (parser.isSet(display)) {
+        line.displaySource = CommandLine::DisplaySource::Option;
+        line.display = parser.values(display).constLast().toLocal8Bit();
+    } else if (environment.contains(QStringLiteral("DISPLAY"))) {
+        line.displaySource = CommandLine::DisplaySource::Environment;
+        line.display = environment.value(QStringLiteral("DISPLAY")).toLocal8Bit();
+    }
+    const QString platform = QStringLiteral("platform");
+    if (parser.isSet(platform))
+        line.platform = parser.values(platform).constLast().toLocal8Bit();
+    else
+        line.platform = environment.value(QStringLiteral("QT_QPA_PLATFORM")).toLocal8Bit();
+    line.themeChosen = parser.isSet(QStringLiteral("platformtheme"))
+                    || !environment.value(QStringLiteral("QT_QPA_PLATFORMTHEME")).isEmpty();
+    return line;
+}
+
+bool writeHelp(int argc, char **argv, bool all, const QString &description)
+{
+    const QCoreApplication core(argc, argv);        // the usage line names the program as started
+    QCommandLineParser help;
+    describeOptions(help, all, description);
+    std::fputs(help.helpText().toLocal8Bit().constData(), stdout);
+    return written(stdout);
+}
+
+bool writeVersion()
+{
+    std::printf("%s %s\n", identity::kName, identity::kVersion);
+    return written(stdout);
+}
+
+ToolkitArguments::ToolkitArguments(const char *program, const QList<QByteArray> &arguments)
+    : m_strings(QList<QByteArray>{ QByteArray(program) } + arguments)
+{
+    for (QByteArray &s : m_strings)
+        m_argv.push_back(s.data());
+    m_argv.push_back(nullptr);
+    m_argc = int(m_strings.size());
+}

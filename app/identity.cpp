@@ -1,0 +1,23 @@
+// hintro's help text: what the program does, and where it looks for its documents and viewers.
+#include "identity.h"
+
+namespace identity {
+
+QString helpText(const QString &driveFolder)
+{
+    return QStringLiteral(
+               "Leads you to per-game hint documents: pick a game system, pick a title in its\n"
+               "list and press OK, and a text viewer opens on that title's document.\n"
+               "\n"
+               "The documents are files in hintro/ in the drive folder, which stands for drive\n"
+               "c: (hintro/doom.txt, hintro/vocab.txt, ...; letter case need not match). The\n"
+               "drive folder is $HINTRO_DRIVE_C when set (a relative one is taken from the\n"
+               "folder hintro starts in, and ~/ is your home folder), else\n"
+               "$XDG_DATA_HOME/hintro/drive_c, else ~/.local/share/hintro/drive_c.\n"
+               "The documents go into: %1/hintro/\n"
+               "The viewer is the program notepad.exe on your PATH (write.exe for a .wri\n"
+               "document), or xdg-open when there is none.")
+        .arg(driveFolder);
+}
+
+} // namespace identity

@@ -1,0 +1,22 @@
+// hintro's identity: its name, version and desktop entry, its help text, and its drive folder's names.
+#pragma once
+
+#include <QString>
+
+namespace identity {
+
+inline constexpr char kName[] = "hintro";
+inline constexpr char kVersion[] = HINTRO_VERSION;
+inline constexpr char kDesktopFileName[] = "hintro";
+inline constexpr char kIcon[] = ":/icon.xpm";
+
+// The drive folder, which stands for drive c:, is named by this variable, or lies in this
+// folder under the user's data folder.
+inline constexpr char kDriveFolderVariable[] = "HINTRO_DRIVE_C";
+inline constexpr char kDriveFolderInData[] = "hintro/drive_c";
+
+// What --help says above the options: what the program does and where its documents are;
+// `driveFolder` is the folder the program would use.
+QString helpText(const QString &driveFolder);
+
+} // namespace identity

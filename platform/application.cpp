@@ -1,0 +1,129 @@
+// The program's start and end: the application object made, the event loop run, every form closed.
+#include "application.h"
+
+#include "accessible.h"
+#include "internal/lifetime.h"
+#include "pictures.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QList>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+// The toolkit aborts when no platform plugin starts. When that is because the X display cannot
+// be opened, the program says so in one line; otherwise it passes on the toolkit's own reason
+// (which plugin, which ones there are). Either way it ends with status 1, and no core.
+// Messages while the application object is being made are held back: after a good start
+// they are passed on as they came.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+QtMessageHandler g_previousHandler = nullptr;
+QByteArray g_name;                        // the program's, for its own lines
+QByteArray g_unnamedDisplay;
+QList<HeldMessage> g_heldMessages;
+
+void passOnHeldMessages()
+{
+    for (const HeldMessage &m : std::as_const(g_heldMessages)) {
+        const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
+                                         m.category.constData());
+        g_previousHandler(m.type, context, m.text);
+    }
+    g_heldMessages.clear();
+}
+
+// The X11 plugin's warning, followed by the display it tried ("" for an unset DISPLAY).
+const QLatin1String kNoConnection("could not connect to display");
+
+void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        g_heldMessages.append({ type, context.file, context.function, context.category,
+                                context.line, message });
+        return;
+    }
+    if (!message.contains(QLatin1String("platform plugin"))) {
+        g_previousHandler(type, context, message);
+        return;
+    }
+    for (const HeldMessage &m : std::as_const(g_heldMessages)) {
+        if (m.category == "qt.qpa.xcb" && m.text.startsWith(kNoConnection)) {
+            const QString display = m.text.mid(kNoConnection.size()).trimmed();
+            if (display.isEmpty())
+                std::fprintf(stderr, "%s: cannot open display (%s)\n", g_name.constData(), g_unnamedDisplay.constData());
+            else
+                std::fprintf(stderr, "%s: cannot open display %s\n", g_name.constData(), qPrintable(display));
+            std::_Exit(1);
+        }
+    }
+    passOnHeldMessages();
+    g_previousHandler(QtCriticalMsg, context, message);
+    std::_Exit(1);
+}
+} // namespace
+
+Application::Application(int &argc, char **argv, const StartOptions &options)
+{
+    g_name = options.name.toLocal8Bit();
+    g_unnamedDisplay = options.unnamedDisplay.toLocal8Bit();
+    // The windows' look is fixed by their design: named fonts, fixed sizes, pictures drawn for
+    // the light face colour. A desktop's theme adds nothing they need and can cost more than the
+    // rest of the start: on a GNOME-like desktop Qt would load the GTK 3 theme, GTK with it, and
+    // its fonts and settings. Without the desktop's settings Qt takes its built-in theme.
+    if (options.ownTheme)
+        QGuiApplication::setDesktopSettingsAware(false);
+    installAccessibility();                   // before the first window is read
+    g_previousHandler = qInstallMessageHandler(holdStartMessages);
+    m_app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
+    passOnHeldMessages();
+    QApplication::setQuitOnLastWindowClosed(false);   // the program ends with its last form
+    QApplication::setApplicationName(options.name);
+    QApplication::setApplicationVersion(options.version);
+    QApplication::setDesktopFileName(options.desktopFileName);
+    if (!options.icon.isEmpty())
+        QApplication::setWindowIcon(pictureIcon(options.icon));
+    // A close request from outside closes every form with no question asked, as from its frame;
+    // the program ends with its last form.
+    if (options.closeRequests >= 0) {
+        const int fd = options.closeRequests;
+        m_closeRequests = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(m_closeRequests.get(), &QSocketNotifier::activated, [fd] {
+            char bytes[16];
+            while (::read(fd, bytes, sizeof bytes) > 0) {
+            }
+            Form::unloadAll();
+        });
+    }
+}
+
+Application::~Application() = default;
+
+int Application::runUntilEnded()
+{
+    if (Form::loadedForms().isEmpty())
+        return 0;
+    return lifetime::runEventLoop();
+}
+
+void endProgram()
+{
+    lifetime::end();                          // before the unloads: no handler runs after this
+    Form::unloadAll();
+    // A message box open meanwhile closes too; its call returns 0.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+}
+
+bool programEnded()
+{
+    return lifetime::ended();
+}

@@ -1,0 +1,51 @@
+// The program's start and end: the application object, the start-up form, the event loop.
+#pragma once
+
+#include "form.h"
+
+#include <QString>
+#include <memory>
+
+class QApplication;
+class QSocketNotifier;
+
+// What the run-time is told of the program it runs, by the program's own start.
+struct StartOptions {
+    QString name;                         // names the program in its own lines on stderr
+    QString version;
+    QString desktopFileName;
+    QString icon;                         // the picture that is the program's own icon
+    bool ownTheme = true;                 // Qt's built-in theme rather than the desktop's
+    // Said after "cannot open display" when the display tried has no name.
+    QString unnamedDisplay = QStringLiteral("DISPLAY is not set");
+    int closeRequests = -1;               // a descriptor: what arrives there closes every form
+};
+
+class Application
+{
+public:
+    // Makes the application object from the toolkit's arguments. When no window can be shown,
+    // ends the process with status 1 and one line: "NAME: cannot open display ..." when the X
+    // display cannot be opened, else the toolkit's own reason.
+    Application(int &argc, char **argv, const StartOptions &options);
+    ~Application();
+
+    // Loads the start-up form; once its load event has returned, shows it modeless and active.
+    // Runs until the program ends; returns its exit status.
+    template <class StartForm> int run()
+    {
+        Form::show<StartForm>(Modeless);
+        return runUntilEnded();
+    }
+
+private:
+    int runUntilEnded();
+
+    std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<QSocketNotifier> m_closeRequests;
+};
+
+// Ends the program at once: every window closes and no further handler runs.
+void endProgram();
+// True once the program has ended, by endProgram() or with its last form.
+bool programEnded();

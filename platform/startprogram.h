@@ -1,0 +1,44 @@
+// Program start: "PROGRAM ARG" started on this system without waiting, and the seam tests use.
+#pragma once
+
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// Window style of a started program: 1 opens its window normally and activates it.
+constexpr int kNormalWindow = 1;
+
+// Starts "PROGRAM ARG" without waiting and returns its task value (0 when nothing started).
+// ARG is a DOS path on drive c:, which stands for the host's drive folder; PROGRAM is looked
+// for on the host's PATH. What cannot be started is told in a message box.
+qint64 startProgram(const QString &commandLine, int windowStyle);
+
+// What program start needs of the system it runs on, handed over once by the program's start.
+struct HostSystem {
+    QString driveFolder;                  // absolute; "" when none could be formed
+    QString noDriveFolder;                // then why, as the message says it
+    QProcessEnvironment environment;      // what every started program gets, as it is
+};
+void setHostSystem(const HostSystem &host);
+const HostSystem &hostSystem();
+
+// While a StartRecorder lives, startProgram() records the command line and window style
+// instead of starting anything; the real start comes back when it goes out of scope.
+class StartRecorder
+{
+public:
+    StartRecorder();
+    ~StartRecorder();
+    StartRecorder(const StartRecorder &) = delete;
+    StartRecorder &operator=(const StartRecorder &) = delete;
+
+    QStringList commandLines() const { return m_commandLines; }
+    QList<int> windowStyles() const { return m_windowStyles; }
+
+private:
+    friend qint64 startProgram(const QString &, int);
+    StartRecorder *m_outer;
+    QStringList m_commandLines;
+    QList<int> m_windowStyles;
+};
