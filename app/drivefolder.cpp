@@ -1,24 +1,87 @@
-// The drive folder from the environment the program was started with.
+// The drive folder from the environment the program was started with, kept byte for byte.
 #include "drivefolder.h"
 
 #include "identity.h"
 
-#include <QDir>
+#include <QFile>
+#include <QList>
+#include <climits>
+#include <pwd.h>
+#include <unistd.h>
 
-DriveFolder driveFolderFor(const QProcessEnvironment &environment, const QString &startFolder)
+namespace {
+bool isAbsolute(const QByteArray &path)
 {
-    QString home = environment.value(QStringLiteral("HOME"));
-    if (home.isEmpty())
-        home = QDir::homePath();
-    QString chosen = environment.value(QLatin1String(identity::kDriveFolderVariable));
+    return path.startsWith('/');
+}
+
+// "/a/./b//c/../d/" as "/a/b/d": the same folder, written once. `path` is absolute.
+QByteArray cleanPath(const QByteArray &path)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray &part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(part);
+    }
+    return '/' + kept.join('/');
+}
+
+// $HOME where it is an absolute path; a relative one names no folder, so the password
+// database's entry serves instead.
+QByteArray homeFolder()
+{
+    const QByteArray home = qgetenv("HOME");
+    if (isAbsolute(home))
+        return home;
+    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+        return QByteArray(entry->pw_dir);
+    return {};
+}
+} // namespace
+
+DriveFolder driveFolderFromEnvironment(const QByteArray &startFolder)
+{
+    const char *variable = identity::kDriveFolderVariable;
+    QByteArray chosen = qgetenv(variable);
     if (!chosen.isEmpty()) {
         // A desktop entry's Exec=env HINTRO_DRIVE_C=~/dos/c leaves the tilde to the program.
-        if (chosen == QLatin1String("~") || chosen.startsWith(QLatin1String("~/")))
+        if (chosen == "~" || chosen.startsWith("~/")) {
+            const QByteArray home = homeFolder();
+            if (home.isEmpty())
+                return { {}, QStringLiteral("the drive folder %1=%2 starts with ~, and there is no home folder.")
+                                 .arg(QLatin1String(variable), QFile::decodeName(chosen)) };
             chosen = home + chosen.mid(1);
-        return { QDir::cleanPath(QDir(startFolder).absoluteFilePath(chosen)), {} };
+        }
+        if (!isAbsolute(chosen)) {
+            if (!isAbsolute(startFolder))
+                return { {}, QStringLiteral("the drive folder %1=%2 is relative, and the folder hintro "
+                                            "was started in no longer exists.")
+                                 .arg(QLatin1String(variable), QFile::decodeName(chosen)) };
+            chosen = startFolder + '/' + chosen;
+        }
+        return { cleanPath(chosen), {} };
     }
-    QString data = environment.value(QStringLiteral("XDG_DATA_HOME"));
-    if (data.isEmpty() || QDir::isRelativePath(data))     // a relative one is to be ignored
-        data = home + QLatin1String("/.local/share");
-    return { QDir::cleanPath(data + QLatin1Char('/') + QLatin1String(identity::kDriveFolderInData)), {} };
+    QByteArray data = qgetenv("XDG_DATA_HOME");
+    if (!isAbsolute(data)) {                  // a relative one is to be ignored
+        const QByteArray home = homeFolder();
+        if (home.isEmpty())
+            return { {}, QStringLiteral("there is no home folder for the drive folder, and neither "
+                                        "%1 nor XDG_DATA_HOME names one.").arg(QLatin1String(variable)) };
+        data = home + "/.local/share";
+    }
+    return { cleanPath(data + '/' + identity::kDriveFolderInData), {} };
+}
+
+QByteArray startFolder()
+{
+    char buffer[PATH_MAX];
+    if (!::getcwd(buffer, sizeof buffer) || buffer[0] != '/')
+        return {};                          // gone, or reached from outside this process's root
+    return QByteArray(buffer);
 }

@@ -1,14 +1,19 @@
 // The drive folder: the folder of the user's that stands for drive c:, worked out once at start.
 #pragma once
 
-#include <QProcessEnvironment>
+#include <QByteArray>
 #include <QString>
 
 struct DriveFolder {
-    QString path;                         // absolute; "" when none could be formed
+    QByteArray path;                      // absolute, byte for byte; "" when none could be formed
     QString problem;                      // then why, in words for the user
 };
 
-// HINTRO_DRIVE_C when set (a relative one taken against `startFolder`, a leading ~/ the home
-// folder), else $XDG_DATA_HOME/hintro/drive_c, else ~/.local/share/hintro/drive_c.
-DriveFolder driveFolderFor(const QProcessEnvironment &environment, const QString &startFolder);
+// From this process's environment: HINTRO_DRIVE_C when set (a relative one taken against
+// `startFolder`, a leading ~/ the home folder), else $XDG_DATA_HOME/hintro/drive_c, else
+// ~/.local/share/hintro/drive_c. The home folder is $HOME where that is absolute, else the
+// one the password database gives. `startFolder` is "" where the start folder is gone.
+DriveFolder driveFolderFromEnvironment(const QByteArray &startFolder);
+
+// The folder the program is started in, byte for byte; "" when it no longer exists.
+QByteArray startFolder();

@@ -7,11 +7,12 @@
 #include "process.h"
 #include "startprogram.h"
 
-#include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 [[noreturn]] void usageError(const QString &problem)
@@ -20,6 +21,7 @@ namespace {
     std::exit(2);
 }
 
+// Output a disk or pipe refused is an error of the command, as for any command-line tool.
 [[noreturn]] void finishOutput(bool written)
 {
     if (!written) {
@@ -28,14 +30,53 @@ namespace {
     }
     std::exit(0);
 }
+
+// The toolkit's platform, where the user chose none: a window placed at its own position needs
+// X11 (under Wayland, XWayland provides it). Where that display cannot be opened but a Wayland
+// compositor is there, as with a stale DISPLAY in a terminal of a Wayland session, the program
+// runs there instead.
+QList<QByteArray> platformArguments(const CommandLine &line, const QProcessEnvironment &environment)
+{
+    if (!line.platform.isEmpty() || line.displaySource == CommandLine::DisplaySource::None)
+        return {};
+    if (!environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return { "-platform", "xcb;wayland" };
+    return { "-platform", "xcb" };
+}
+
+// With no session bus named, the D-Bus library would start one of its own for the X display
+// (autolaunch), which outlives the program; a user's bus at $XDG_RUNTIME_DIR/bus is still found.
+// What the program sets for itself stays with it: viewers get the start environment.
+void startNoSessionBus(const QProcessEnvironment &environment)
+{
+    if (environment.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
+        return;
+    const QByteArray runtime = QFile::encodeName(environment.value(QStringLiteral("XDG_RUNTIME_DIR")));
+    struct stat info;
+    if (!runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &info) == 0 && S_ISSOCK(info.st_mode))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+// What a viewer gets: the start environment, on the display the program uses, and without the
+// start-up notice meant for the program itself.
+QProcessEnvironment viewerEnvironment(QProcessEnvironment environment, const CommandLine &line,
+                                      const Application &program)
+{
+    environment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+    environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    if (line.displaySource == CommandLine::DisplaySource::Option && program.platform() == QLatin1String("xcb"))
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(line.display));
+    return environment;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     process::openStandardStreams();             // before anything can open a file
     // Taken before the program sets anything for itself: a started viewer gets it as it was.
-    const QProcessEnvironment environment = process::takeStartEnvironment();
-    const DriveFolder drive = driveFolderFor(environment, QDir::currentPath());
+    const QProcessEnvironment environment = process::takeStartState();
+    const DriveFolder drive = driveFolderFromEnvironment(startFolder());
     const CommandLine line = readCommandLine(argc, argv, environment);
     switch (line.action) {
     case CommandLine::Action::UsageError:
@@ -45,26 +86,28 @@ int main(int argc, char **argv)
     case CommandLine::Action::Help:
     case CommandLine::Action::HelpAll:
         finishOutput(writeHelp(argc, argv, line.action == CommandLine::Action::HelpAll,
-                               identity::helpText(drive.path)));
+                               identity::helpText(drive.path.isEmpty() ? QStringLiteral("(none: %1)").arg(drive.problem)
+                                                                       : QFile::decodeName(drive.path))));
     case CommandLine::Action::Run:
         break;
     }
 
-    // A window placed at its own position needs X11; under Wayland, XWayland provides it.
-    QList<QByteArray> toolkitArguments = line.toolkitArguments;
-    if (line.displaySource != CommandLine::DisplaySource::None && line.platform.isEmpty())
-        toolkitArguments << "-platform" << "xcb";
-    ToolkitArguments toolkit(argv[0], toolkitArguments);
-
     process::watchCloseSignals();
+    startNoSessionBus(environment);
+    ToolkitArguments toolkit(argv[0], line.toolkitArguments + platformArguments(line, environment));
     StartOptions options;
     options.name = QLatin1String(identity::kName);
     options.version = QLatin1String(identity::kVersion);
     options.desktopFileName = QLatin1String(identity::kDesktopFileName);
     options.icon = QLatin1String(identity::kIcon);
     options.ownTheme = !line.themeChosen;
+    if (line.displaySource == CommandLine::DisplaySource::Environment && line.display.isEmpty())
+        options.unnamedDisplay = QStringLiteral("DISPLAY is empty");
+    options.display = QString::fromLocal8Bit(line.display);
     options.closeRequests = process::closeRequests();
     Application program(toolkit.argc(), toolkit.argv(), options);
-    setHostSystem({ drive.path, drive.problem, environment });
+    process::serveCloseRequests();
+    setHostSystem({ drive.path, drive.problem, viewerEnvironment(environment, line, program),
+                    process::resetSignalsForChild });
     return program.run<About>();
 }

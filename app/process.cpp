@@ -1,19 +1,24 @@
-// The process set-up: closed standard streams opened, close signals watched, the start environment kept.
+// The process set-up: closed standard streams opened, close signals watched, what viewers inherit.
 #include "process.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <iterator>
 #include <unistd.h>
 
 namespace {
 // A signal only writes its number into this pipe; the event loop reads it.
 int g_signalPipe[2] = { -1, -1 };
+volatile sig_atomic_t g_served = 0;
 constexpr int kCloseSignals[] = { SIGTERM, SIGINT, SIGHUP };
+
+// Signals the user had ignored when starting the program: viewers keep them ignored.
+sigset_t g_ignoredAtStart;
 
 void noteSignal(int signal)
 {
+    if (!g_served)
+        ::_exit(0);                       // nothing of the program's is there to close yet
     const int savedErrno = errno;
     const char number = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &number, 1);
@@ -34,8 +39,14 @@ void openStandardStreams()
             ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
 }
 
-QProcessEnvironment takeStartEnvironment()
+QProcessEnvironment takeStartState()
 {
+    sigemptyset(&g_ignoredAtStart);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action = {};
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+            sigaddset(&g_ignoredAtStart, signal);
+    }
     return QProcessEnvironment::systemEnvironment();
 }
 
@@ -45,24 +56,52 @@ QProcessEnvironment takeStartEnvironment()
 // background of a script, a start under nohup) stays ignored; SIGTERM always ends the program.
 void watchCloseSignals()
 {
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
+    // A start-up warning on a stderr pipe whose reader has gone must not end the program.
+    ::signal(SIGPIPE, SIG_IGN);
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+        g_served = 0;
+    }
     struct sigaction action = {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    sigset_t unblock;
+    sigemptyset(&unblock);
     for (const int signal : kCloseSignals) {
-        struct sigaction atStart = {};
-        sigaction(signal, nullptr, &atStart);
-        if (signal != SIGTERM && atStart.sa_handler == SIG_IGN)
+        if (signal != SIGTERM && sigismember(&g_ignoredAtStart, signal))
             continue;
+        sigaddset(&unblock, signal);
         sigaction(signal, &action, nullptr);
     }
+    // Some launchers start programs with these blocked; SIGTERM would then never arrive.
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
 }
 
 int closeRequests()
 {
     return g_signalPipe[0];
+}
+
+void serveCloseRequests()
+{
+    if (g_signalPipe[0] >= 0)
+        g_served = 1;
+}
+
+void resetSignalsForChild()
+{
+    struct sigaction action = {};
+    sigemptyset(&action.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal == SIGKILL || signal == SIGSTOP)
+            continue;
+        action.sa_handler = sigismember(&g_ignoredAtStart, signal) ? SIG_IGN : SIG_DFL;
+        sigaction(signal, &action, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 } // namespace process

@@ -1,4 +1,4 @@
-// The process set-up: standard streams, the signals that end the program, the start environment.
+// The process set-up: standard streams, the signals that end the program, what viewers inherit.
 #pragma once
 
 #include <QProcessEnvironment>
@@ -8,14 +8,22 @@ namespace process {
 // A descriptor 0, 1 or 2 closed at start is opened on /dev/null. First thing at start.
 void openStandardStreams();
 
-// The environment as the user started the program, taken before it sets anything for itself.
-QProcessEnvironment takeStartEnvironment();
+// The environment and the ignored signals as the user started the program, taken before it
+// sets anything for itself.
+QProcessEnvironment takeStartState();
 
-// SIGTERM, and SIGINT and SIGHUP unless ignored at start, end the program with status 0. Until
-// closeRequests() has been handed to the run-time they end it at once; after that each is a
-// close request on every form. Call before the application object is made.
+// SIGTERM, and SIGINT and SIGHUP unless ignored at start, end the program with status 0;
+// they are unblocked where the program inherited them blocked. Until serveCloseRequests() they
+// end it at once (the start may hang on a stalled display); after that each arrives on
+// closeRequests() as one byte, for the run-time to close every form. A write to a closed pipe
+// never ends the program. Call before the application object is made.
 void watchCloseSignals();
-// The descriptor on which each such signal arrives as one byte; -1 where none could be made.
-int closeRequests();
+int closeRequests();                      // -1 where no pipe could be made
+void serveCloseRequests();
+
+// In a started viewer, before its program runs: no signal blocked, and every signal at its
+// default action, but for those the user ignored when starting this program. Safe to call
+// between fork and exec.
+void resetSignalsForChild();
 
 } // namespace process

@@ -28,6 +28,7 @@ struct HeldMessage {
 QtMessageHandler g_previousHandler = nullptr;
 QByteArray g_name;                        // the program's, for its own lines
 QByteArray g_unnamedDisplay;
+QByteArray g_display;
 QList<HeldMessage> g_heldMessages;
 
 void passOnHeldMessages()
@@ -68,12 +69,30 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
     g_previousHandler(QtCriticalMsg, context, message);
     std::_Exit(1);
 }
+// Once the program runs, the X11 plugin's own end of a lost connection (a warning, then exit)
+// is told in one line of the program's, with the same status.
+const QLatin1String kConnectionBroke("The X11 connection broke");
+
+void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(kConnectionBroke)) {
+        if (g_display.isEmpty())
+            std::fprintf(stderr, "%s: lost the connection to the display\n", g_name.constData());
+        else
+            std::fprintf(stderr, "%s: lost the connection to the display %s\n", g_name.constData(),
+                         g_display.constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    g_previousHandler(type, context, message);
+}
 } // namespace
 
 Application::Application(int &argc, char **argv, const StartOptions &options)
 {
     g_name = options.name.toLocal8Bit();
     g_unnamedDisplay = options.unnamedDisplay.toLocal8Bit();
+    g_display = options.display.toLocal8Bit();
     // The windows' look is fixed by their design: named fonts, fixed sizes, pictures drawn for
     // the light face colour. A desktop's theme adds nothing they need and can cost more than the
     // rest of the start: on a GNOME-like desktop Qt would load the GTK 3 theme, GTK with it, and
@@ -83,7 +102,7 @@ Application::Application(int &argc, char **argv, const StartOptions &options)
     installAccessibility();                   // before the first window is read
     g_previousHandler = qInstallMessageHandler(holdStartMessages);
     m_app = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(g_previousHandler);
+    qInstallMessageHandler(watchForLostDisplay);
     passOnHeldMessages();
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends with its last form
     QApplication::setApplicationName(options.name);
@@ -105,7 +124,15 @@ Application::Application(int &argc, char **argv, const StartOptions &options)
     }
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    qInstallMessageHandler(g_previousHandler);
+}
+
+QString Application::platform() const
+{
+    return QGuiApplication::platformName();
+}
 
 int Application::runUntilEnded()
 {

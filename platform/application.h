@@ -18,6 +18,7 @@ struct StartOptions {
     bool ownTheme = true;                 // Qt's built-in theme rather than the desktop's
     // Said after "cannot open display" when the display tried has no name.
     QString unnamedDisplay = QStringLiteral("DISPLAY is not set");
+    QString display;                      // named in "lost the connection to the display ..."
     int closeRequests = -1;               // a descriptor: what arrives there closes every form
 };
 
@@ -26,7 +27,8 @@ class Application
 public:
     // Makes the application object from the toolkit's arguments. When no window can be shown,
     // ends the process with status 1 and one line: "NAME: cannot open display ..." when the X
-    // display cannot be opened, else the toolkit's own reason.
+    // display cannot be opened, else the toolkit's own reason. A connection to the X display
+    // lost later ends it with status 1 and "NAME: lost the connection to the display ...".
     Application(int &argc, char **argv, const StartOptions &options);
     ~Application();
 
@@ -37,6 +39,9 @@ public:
         Form::show<StartForm>(Modeless);
         return runUntilEnded();
     }
+
+    // The window system the program runs on: "xcb" for X11, "wayland", "offscreen", ...
+    QString platform() const;
 
 private:
     int runUntilEnded();

@@ -1,113 +1,209 @@
 // Host files for program start: DOS paths mapped into the drive folder, links followed, viewers found.
 #include "internal/hostfiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
-#include <QStringList>
-#include <filesystem>
+#include <QList>
+#include <algorithm>
 #include <dirent.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-const QString kDrive = QStringLiteral("c:\\");
-
 // "." and ".." would step out of place, and "/" separates components on this system.
-bool isPlainName(const QString &component)
+bool isPlainName(const QByteArray &component)
 {
-    return !component.isEmpty() && component != QLatin1String(".") && component != QLatin1String("..")
-        && !component.contains(QLatin1Char('/')) && !component.contains(QChar::Null);
+    return !component.isEmpty() && component != "." && component != ".."
+        && !component.contains('/') && !component.contains('\0');
 }
 
 // An entry of that name is there: a file, a folder, or a link, one that leads nowhere included.
-bool hasEntry(const QString &path)
+bool hasEntry(const QByteArray &path)
 {
     struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::lstat(path.constData(), &info) == 0;
 }
 
-// The documents come from a file system that ignores letter case: an existing README.TXT
-// serves for readme.txt. A name spelled exactly costs one lookup; only a miss reads the
-// folder. Where several entries differ only in case, the first by name wins.
-QString entryName(const QString &folder, const QString &name)
+// The same but for the case of ASCII letters, as on the DOS disks the documents come from.
+// Other letters are compared as they are: a KELVIN SIGN is no K there.
+bool sameWithoutCase(const QByteArray &a, const QByteArray &b)
 {
-    if (hasEntry(folder + QLatin1Char('/') + name))
-        return name;
-    QString found;
-    DIR *entries = ::opendir(QFile::encodeName(folder).constData());
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// Entries of `folder` spelled as `name` but for case, other than `name` itself, in byte order.
+QList<QByteArray> otherSpellings(const QByteArray &folder, const QByteArray &name)
+{
+    QList<QByteArray> found;
+    DIR *entries = ::opendir(folder.constData());
     if (!entries)
-        return name;
+        return found;
     while (const dirent *entry = ::readdir(entries)) {
-        const QString entryName = QFile::decodeName(entry->d_name);
-        if (entryName.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || entryName < found))
-            found = entryName;
+        const QByteArray entryName(entry->d_name);
+        if (entryName != name && sameWithoutCase(entryName, name))
+            found.append(entryName);
     }
     ::closedir(entries);
-    return found.isEmpty() ? name : found;
-}
+    std::sort(found.begin(), found.end());      // QByteArray compares bytes, unsigned
+    return found;
 }
 
-// Component by component, ".." from where the links have led, as the kernel does. A link to
-// nothing is followed too, since a viewer that saves would create its target.
-QString finalPath(const QString &path)
+struct Found {
+    QByteArray path;
+    bool whole = false;                   // every component is there
+};
+
+// The documents come from a file system that ignores letter case: an existing README.TXT
+// serves for readme.txt. A name spelled exactly costs one lookup; only a miss reads the folder.
+Found findBelow(const QByteArray &folder, const QList<QByteArray> &components, qsizetype next)
 {
-    constexpr int kMostLinks = 40;             // as many as the system itself follows
-    QStringList ahead = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString reached;                           // "" stands for "/"; no link in it
+    if (next == components.size())
+        return { folder, true };
+    const QByteArray &name = components[next];
+    std::optional<Found> first;
+    const auto tryName = [&](const QByteArray &spelling) {
+        const Found found = findBelow(folder + '/' + spelling, components, next + 1);
+        if (!first || found.whole)
+            first = found;
+        return found.whole;
+    };
+    if (hasEntry(folder + '/' + name) && tryName(name))
+        return *first;
+    for (const QByteArray &spelling : otherSpellings(folder, name))
+        if (tryName(spelling))
+            return *first;
+    if (first)
+        return *first;
+    return { folder + '/' + components.mid(next).join('/'), false };
+}
+
+// Reads the link at `path`; false where it is no link.
+bool readLink(const QByteArray &path, QByteArray *target)
+{
+    QByteArray buffer(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink(path.constData(), buffer.data(), buffer.size());
+    if (length < 0)
+        return false;
+    *target = buffer.left(length);
+    return true;
+}
+
+// Follows at most `mostLinks` links; nullopt where there are more.
+std::optional<QByteArray> follow(const QByteArray &path, int mostLinks)
+{
+    QList<QByteArray> ahead = path.split('/');
+    QByteArray reached;                       // "" stands for "/"; no link in it
     int links = 0;
     while (!ahead.isEmpty()) {
-        const QString component = ahead.takeFirst();
-        if (component == QLatin1String("."))
+        const QByteArray component = ahead.takeFirst();
+        if (component.isEmpty() || component == ".")
             continue;
-        if (component == QLatin1String("..")) {
-            reached.truncate(std::max<qsizetype>(reached.lastIndexOf(QLatin1Char('/')), 0));
+        if (component == "..") {
+            reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
             continue;
         }
-        const QString next = reached + QLatin1Char('/') + component;
-        std::error_code error;
-        const std::filesystem::path target = std::filesystem::read_symlink(QFile::encodeName(next).toStdString(), error);
-        if (error) {                           // no link: a file, a folder, or nothing yet
+        const QByteArray next = reached + '/' + component;
+        QByteArray target;
+        if (!readLink(next, &target)) {       // no link: a file, a folder, or nothing yet
             reached = next;
             continue;
         }
-        if (++links > kMostLinks)
-            return {};
-        const QString to = QFile::decodeName(QByteArray::fromStdString(target.native()));
-        if (to.startsWith(QLatin1Char('/')))
+        if (++links > mostLinks)
+            return std::nullopt;
+        if (target.startsWith('/'))
             reached.clear();
-        ahead = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + ahead;
+        ahead = target.split('/') + ahead;
     }
-    return reached.isEmpty() ? QStringLiteral("/") : reached;
+    return reached.isEmpty() ? QByteArray("/") : reached;
 }
 
-bool isInside(const QString &path, QString folder)
+bool isExecutableFile(const QByteArray &path)
 {
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return path.startsWith(folder);
+    struct stat info;
+    return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.constData(), X_OK) == 0;
 }
 
-QString hostPath(const QString &driveFolder, const QString &dosPath)
+struct Lookup {
+    QByteArray found;
+    QByteArray dangling;
+};
+
+Lookup lookUp(const QByteArray &program, const QList<QByteArray> &folders)
 {
-    if (!dosPath.startsWith(kDrive, Qt::CaseInsensitive))
+    Lookup lookup;
+    for (const QByteArray &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QByteArray candidate = folder + '/' + program;
+        if (isExecutableFile(candidate)) {
+            lookup.found = candidate;
+            return lookup;
+        }
+        struct stat info;
+        if (lookup.dangling.isEmpty() && ::lstat(candidate.constData(), &info) == 0 && S_ISLNK(info.st_mode)
+            && ::stat(candidate.constData(), &info) != 0)
+            lookup.dangling = candidate;
+    }
+    return lookup;
+}
+} // namespace
+
+QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath)
+{
+    const QString drive = QStringLiteral("c:\\");
+    if (!dosPath.startsWith(drive, Qt::CaseInsensitive))
         return {};
-    QString path = driveFolder;
-    for (const QString &component : dosPath.mid(kDrive.size()).split(QLatin1Char('\\'))) {
-        if (!isPlainName(component))
+    QList<QByteArray> components;
+    for (const QString &component : dosPath.mid(drive.size()).split(QLatin1Char('\\'))) {
+        const QByteArray name = component.toUtf8();
+        if (!isPlainName(name))
             return {};
-        path += QLatin1Char('/') + entryName(path, component);
+        components.append(name);
     }
-    return QDir::cleanPath(path);
+    return findBelow(driveFolder, components, 0).path;
+}
+
+// Component by component, ".." from where the links have led, as the kernel does. A link to
+// nothing is followed too, since a viewer that saves would create its target. Beyond the
+// system's limit, the links are followed a good way further to tell a loop from a long chain.
+Reached finalPath(const QByteArray &path)
+{
+    constexpr int kLongestChainTold = 4096;
+    if (const auto reached = follow(path, kMostLinks))
+        return { *reached, Reached::None };
+    return { {}, follow(path, kLongestChainTold) ? Reached::TooManyLinks : Reached::LinkLoop };
+}
+
+bool isInside(const QByteArray &path, QByteArray folder)
+{
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return path.startsWith(folder);
 }
 
 Viewer findViewer(const QString &program, const QProcessEnvironment &environment)
 {
+    const QString path = environment.contains(QStringLiteral("PATH"))
+                             ? environment.value(QStringLiteral("PATH"))
+                             : QStringLiteral("/bin:/usr/bin");
+    const QList<QByteArray> folders = path.toLocal8Bit().split(':');
+    Viewer viewer;
     // A bare name only: with a slash in it, the lookup would reach outside the PATH folders.
-    const QStringList path = environment.value(QStringLiteral("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (!program.isEmpty() && !program.contains(QLatin1Char('/'))) {
-        const QString found = QStandardPaths::findExecutable(program, path);
-        if (!found.isEmpty())
-            return { found, false };
+        const Lookup own = lookUp(program.toLocal8Bit(), folders);
+        if (!own.found.isEmpty()) {
+            viewer.path = own.found;
+            return viewer;
+        }
+        if (!own.dangling.isEmpty()) {
+            viewer.dangling = own.dangling;
+            readLink(own.dangling, &viewer.danglingTarget);
+            return viewer;
+        }
     }
-    return { QStandardPaths::findExecutable(QStringLiteral("xdg-open"), path), true };
+    viewer.path = lookUp("xdg-open", folders).found;
+    viewer.standIn = true;
+    return viewer;
 }

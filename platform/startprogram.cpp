@@ -2,81 +2,131 @@
 #include "startprogram.h"
 
 #include "internal/hostfiles.h"
+#include "internal/spawn.h"
 #include "messagebox.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QProcess>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 StartRecorder *g_recorder = nullptr;
-HostSystem g_host = { {}, QStringLiteral("no drive folder has been given."), {} };
+HostSystem g_host = { {}, QStringLiteral("no drive folder has been given."), {}, nullptr };
 
-void tell(const QString &text)
+// Host paths are shown as the system's encoding reads them.
+QString shown(const QByteArray &path)
 {
-    messageBox(text, kOkOnly, QCoreApplication::applicationName());
+    return QFile::decodeName(path);
 }
 
-qint64 startDetached(const QString &program, const Viewer &viewer, const QString &document)
+// Said in a message box, and on stderr, where a desktop keeps it in the session's log.
+void tell(const QString &text)
+{
+    const QString name = QCoreApplication::applicationName();
+    std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(text));
+    messageBox(text, kOkOnly, name);
+}
+
+// What a document path names other than a file: a viewer is handed files only.
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a file");
+}
+
+qint64 startDetached(const QString &program, const Viewer &viewer, const QByteArray &document)
 {
     // Detached: no shell, not tracked, no zombie, and it runs on after this program ends. It
     // gets the environment the user started this program with, not what the program set for
-    // itself.
-    QProcess process;
-    process.setProgram(viewer.path);
-    process.setArguments({ document });
-    process.setProcessEnvironment(hostSystem().environment);
-    qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
-        tell(QStringLiteral("Cannot start %1 (%2): %3.").arg(program, viewer.path, process.errorString()));
+    // itself, and the document path byte for byte.
+    QList<QByteArray> environment;
+    for (const QString &variable : g_host.environment.toStringList())
+        environment.append(variable.toLocal8Bit());
+    const Spawned spawned = spawnDetached(viewer.path, { document }, environment, g_host.childSetUp);
+    if (!spawned.pid) {
+        tell(QStringLiteral("Cannot start %1 (%2): %3.").arg(program, shown(viewer.path), spawned.error));
         return 0;
     }
-    return pid;
+    return spawned.pid;
 }
 
 // Window style 1, a normal and activated window, is the viewer's and the window manager's matter.
 qint64 startOnHost(const QString &commandLine, int windowStyle)
 {
     Q_UNUSED(windowStyle);
-    const HostSystem &host = hostSystem();
     const QString program = commandLine.section(QLatin1Char(' '), 0, 0);
     const QString dosPath = commandLine.section(QLatin1Char(' '), 1);
-    if (host.driveFolder.isEmpty()) {
-        tell(QStringLiteral("Cannot open the document %1: %2").arg(dosPath, host.noDriveFolder));
+    if (g_host.driveFolder.isEmpty()) {
+        tell(QStringLiteral("Cannot open the document %1: %2").arg(dosPath, g_host.noDriveFolder));
         return 0;
     }
-    const QString named = hostPath(host.driveFolder, dosPath);
+    const QByteArray named = hostPath(g_host.driveFolder, dosPath);
     if (named.isEmpty()) {
         tell(QStringLiteral("Cannot start %1 on \"%2\": only a document on drive c:, inside %3, can be opened.")
-                 .arg(program, dosPath, host.driveFolder));
+                 .arg(program, dosPath, shown(g_host.driveFolder)));
         return 0;
     }
     // A drive folder filled from an archive or a shared disk must not send the viewer elsewhere
-    // through a symbolic link; links that stay inside it serve as the file they lead to.
-    const QString drive = finalPath(host.driveFolder);
-    const QString document = finalPath(named);
-    if (document.isEmpty()) {
+    // through a symbolic link; links that stay inside it serve as the file they lead to. This is
+    // checked as the document is opened: a link changed after that is the viewer's matter.
+    const Reached drive = finalPath(g_host.driveFolder);
+    const Reached document = finalPath(named);
+    if (document.problem == Reached::LinkLoop || drive.problem == Reached::LinkLoop) {
         tell(QStringLiteral("Cannot open the document %1: the symbolic links of %2 go round in a loop.")
-                 .arg(dosPath, named));
+                 .arg(dosPath, shown(document.problem ? named : g_host.driveFolder)));
         return 0;
     }
-    if (!isInside(document, drive)) {
+    if (document.problem || drive.problem) {
+        tell(QStringLiteral("Cannot open the document %1: %2 leads through more than %3 symbolic links "
+                            "(too many symbolic links).")
+                 .arg(dosPath, shown(document.problem ? named : g_host.driveFolder)).arg(kMostLinks));
+        return 0;
+    }
+    if (!isInside(document.path, drive.path)) {
         tell(QStringLiteral("Cannot open the document %1: %2 leads to %3, outside the drive folder %4.")
-                 .arg(dosPath, named, document, drive));
+                 .arg(dosPath, shown(named), shown(document.path), shown(drive.path)));
         return 0;
     }
-    const Viewer viewer = findViewer(program, host.environment);
+    struct stat info;
+    const bool exists = ::stat(document.path.constData(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        tell(QStringLiteral("Cannot open the document %1: %2 is %3, not a file.")
+                 .arg(dosPath, shown(document.path), kindOf(info.st_mode)));
+        return 0;
+    }
+    if (exists && ::access(document.path.constData(), R_OK) != 0) {
+        tell(QStringLiteral("Cannot read the document %1 (%2): %3.")
+                 .arg(dosPath, shown(document.path), QString::fromLocal8Bit(std::strerror(errno))));
+        return 0;
+    }
+    const Viewer viewer = findViewer(program, g_host.environment);
+    if (!viewer.dangling.isEmpty()) {
+        tell(QStringLiteral("Cannot start %1: %2 on PATH is a symbolic link to %3, which does not exist.")
+                 .arg(program, shown(viewer.dangling), shown(viewer.danglingTarget)));
+        return 0;
+    }
     if (viewer.path.isEmpty()) {
         tell(QStringLiteral("Cannot start %1: there is no program of that name on PATH, "
                             "and no xdg-open to stand in for it.").arg(program));
         return 0;
     }
     // xdg-open cannot tell the user about a missing document; a real viewer deals with it itself.
-    if (viewer.standIn && !QFileInfo::exists(document)) {
-        tell(QStringLiteral("Cannot find the document %1 (looked for %2).").arg(dosPath, document));
+    if (viewer.standIn && !exists) {
+        tell(QStringLiteral("Cannot find the document %1 (looked for %2).").arg(dosPath, shown(document.path)));
         return 0;
     }
-    return startDetached(program, viewer, document);
+    return startDetached(program, viewer, document.path);
 }
 } // namespace
 

@@ -11,14 +11,15 @@ constexpr int kNormalWindow = 1;
 
 // Starts "PROGRAM ARG" without waiting and returns its task value (0 when nothing started).
 // ARG is a DOS path on drive c:, which stands for the host's drive folder; PROGRAM is looked
-// for on the host's PATH. What cannot be started is told in a message box.
+// for on the host's PATH. What cannot be started is told in a message box, and on stderr.
 qint64 startProgram(const QString &commandLine, int windowStyle);
 
 // What program start needs of the system it runs on, handed over once by the program's start.
 struct HostSystem {
-    QString driveFolder;                  // absolute; "" when none could be formed
+    QByteArray driveFolder;               // absolute, byte for byte; "" when none could be formed
     QString noDriveFolder;                // then why, as the message says it
     QProcessEnvironment environment;      // what every started program gets, as it is
+    void (*childSetUp)() = nullptr;       // run in each started program just before it starts
 };
 void setHostSystem(const HostSystem &host);
 const HostSystem &hostSystem();

@@ -18,11 +18,11 @@ namespace {
 // process's environment as it is now.
 QString driveFolderNow()
 {
-    return driveFolderFor(QProcessEnvironment::systemEnvironment(), QDir::currentPath()).path;
+    return QFile::decodeName(driveFolderFromEnvironment(startFolder()).path);
 }
 QString hostPathNow(const QString &dosPath)
 {
-    return ::hostPath(driveFolderNow(), dosPath);
+    return QFile::decodeName(::hostPath(QFile::encodeName(driveFolderNow()), dosPath));
 }
 Viewer findViewerNow(const QString &program)
 {
@@ -379,7 +379,7 @@ void tst_StartProgram::findViewer()
         writeExecutable(name, "#!/bin/sh\n", executable);
     }
     const Viewer viewer = findViewerNow(program);
-    QCOMPARE(viewer.path, expected.isEmpty() ? QString() : bin() + QLatin1Char('/') + expected);
+    QCOMPARE(QFile::decodeName(viewer.path), expected.isEmpty() ? QString() : bin() + QLatin1Char('/') + expected);
     QCOMPARE(viewer.standIn, standIn);
 }
 

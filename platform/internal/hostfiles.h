@@ -1,26 +1,41 @@
 // Files on the host for program start: DOS paths in the drive folder, symbolic links, viewers on PATH.
+// Host paths are bytes, as the system keeps them: a name need not be valid UTF-8.
 #pragma once
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 
 // The host path of a DOS path on drive c: such as c:\games\readme.txt, in `driveFolder`.
-// Each component takes the name of an existing entry, spelled exactly if there is one, else
-// in any letter case; a component that does not exist is kept as written. "" for a path that
-// is not on drive c: or that would leave the drive folder ("..", ".", "/" or an empty component).
-QString hostPath(const QString &driveFolder, const QString &dosPath);
+// A component spelled exactly is taken where it is there; otherwise, or where the rest of the
+// path is not found below it, an entry spelled the same but for the case of ASCII letters, the
+// first in byte order in which the rest of the path is found. Where the path is found nowhere,
+// the first of those spellings is taken and the rest kept as written. "" for a path that is
+// not on drive c: or that would leave the drive folder ("..", ".", "/" or an empty component).
+QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath);
 
 // The path the system reaches when it opens `path`, every symbolic link followed, as the kernel
-// does. A link to nothing is followed too. "" for a loop of links.
-QString finalPath(const QString &path);
+// does. A link to nothing is followed too.
+struct Reached {
+    enum Problem { None, LinkLoop, TooManyLinks };
+    QByteArray path;                      // "" unless problem is None
+    Problem problem = None;
+};
+Reached finalPath(const QByteArray &path);
+constexpr int kMostLinks = 40;            // as many as the system itself follows
 
 // True when `path` lies inside `folder` (both without links).
-bool isInside(const QString &path, QString folder);
+bool isInside(const QByteArray &path, QByteArray folder);
 
-// What carries out a program name: the executable of exactly that name on the PATH of
-// `environment`, else xdg-open standing in for it. The path is "" when neither is there.
+// What carries out a program name: the executable of exactly that name in the first folder of
+// $PATH of `environment` that has one, else xdg-open standing in for it. Empty entries of PATH
+// are skipped, relative ones are taken against the folder the program runs in, and an unset
+// PATH is /bin:/usr/bin. A symbolic link of that name that leads to nothing is noted, and then
+// nothing stands in.
 struct Viewer {
-    QString path;
+    QByteArray path;                      // "" when there is none
     bool standIn = false;
+    QByteArray dangling;                  // a link of the program's name on PATH to nothing
+    QByteArray danglingTarget;            // where it leads
 };
 Viewer findViewer(const QString &program, const QProcessEnvironment &environment);

@@ -6,7 +6,6 @@
 #include "startprogram.h"
 
 #include <QAction>
-#include <QDir>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -45,9 +44,8 @@ void dropPlatformLimits(QtMsgType type, const QMessageLogContext &context, const
 
 void takeStartEnvironment()
 {
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const DriveFolder drive = driveFolderFor(environment, QDir::currentPath());
-    setHostSystem({ drive.path, drive.problem, environment });
+    const DriveFolder drive = driveFolderFromEnvironment(startFolder());
+    setHostSystem({ drive.path, drive.problem, QProcessEnvironment::systemEnvironment(), nullptr });
 }
 
 void ignorePlatformLimits()
