@@ -1,5 +1,6 @@
 // What reaches a viewer that the built program starts, seen from outside: the user's
-// environment, a document path that stays in the drive folder, and where that folder is.
+// environment and display, a document path that stays in the drive folder, where that folder
+// is, which files a viewer gets, and what the user is told instead.
 #include "outside.h"
 
 #include <QDir>
@@ -7,9 +8,20 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class tst_ViewerStart : public QObject
@@ -28,21 +40,47 @@ private slots:
     void exactNameReadsNoFolder();
     void driveFolderFromTheStart_data();
     void driveFolderFromTheStart();
+    void viewerGetsTheDisplayUsed_data();
+    void viewerGetsTheDisplayUsed();
+    void viewerGetsNoActivationToken_data();
+    void viewerGetsNoActivationToken();
+    void driveFolderWithARelativeHome_data();
+    void driveFolderWithARelativeHome();
+    void driveFolderWhereTheStartFolderIsGone();
+    void driveFolderInBytesThatAreNoText();
+    void onlyAReadableRegularFileIsOpened_data();
+    void onlyAReadableRegularFileIsOpened();
+    void viewerThatIsADanglingLink();
+    void letterCaseAsOnTheDosDisk_data();
+    void letterCaseAsOnTheDosDisk();
 
 private:
     QString path(const QString &relative) const { return m_root->filePath(relative); }
     QString shim() const { return path(QStringLiteral("bin/notepad.exe")); }
+    QString xdgOpen() const { return path(QStringLiteral("bin/xdg-open")); }
     void makeFile(const QString &relative);
     QProcessEnvironment environment() const;
+    // Starts the program and closes its start-up About window with OK.
+    void startToMainWindow(const QProcessEnvironment &env, const QString &folder = {},
+                           const QStringList &args = {});
     // Starts the program, closes its start-up About window with OK, and clicks the book.
     void startAndOpenVocabulary(const QProcessEnvironment &env, const QString &folder = {},
                                 const QStringList &args = {});
+    QPoint clientOrigin() const;                   // of the main window, within its frame
+    void runAsAnotherUser();
+    bool viewerStarted() const;
+    // The program tells why it opens nothing: its box comes up, no viewer starts, and its
+    // stderr has the box's text, one line that each pattern matches.
+    void expectRefusal(const QStringList &patterns);
     void endProgram();
 
     XServer m_x;
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<QProcess> m_hintro;
+    QString m_program = QStringLiteral(HINTRO_BINARY);
+    std::function<void()> m_childSetUp;            // run in the program's process before it starts
     QString m_main;                                // the main window, once shown
+    QString m_stderr;                              // the program's, once it has ended
 };
 
 void tst_ViewerStart::initTestCase()
@@ -65,8 +103,12 @@ void tst_ViewerStart::init()
 void tst_ViewerStart::cleanup()
 {
     endProgram();
-    if (const qint64 viewer = shimRecord(shim()).pid)
-        ::kill(pid_t(viewer), SIGKILL);
+    for (const QString &viewer : { shim(), xdgOpen() })
+        if (const qint64 pid = shimRecord(viewer).pid)
+            ::kill(pid_t(pid), SIGKILL);
+    m_program = QStringLiteral(HINTRO_BINARY);
+    m_childSetUp = {};
+    m_stderr.clear();
     m_root.reset();
 }
 
@@ -88,25 +130,102 @@ QProcessEnvironment tst_ViewerStart::environment() const
     return env;
 }
 
-void tst_ViewerStart::startAndOpenVocabulary(const QProcessEnvironment &env, const QString &folder,
-                                             const QStringList &args)
+void tst_ViewerStart::startToMainWindow(const QProcessEnvironment &env, const QString &folder,
+                                        const QStringList &args)
 {
     m_hintro = std::make_unique<QProcess>();
     m_hintro->setProcessEnvironment(env);
     m_hintro->setWorkingDirectory(folder.isEmpty() ? m_root->path() : folder);
-    m_hintro->start(QStringLiteral(HINTRO_BINARY), args);
+    if (m_childSetUp)
+        m_hintro->setChildProcessModifier(m_childSetUp);
+    m_hintro->start(m_program, args);
     QVERIFY(m_hintro->waitForStarted(5000));
     QString about;
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_main = m_x.windowCalled(QStringLiteral("Hintro! v1.1"))).isEmpty(), 10000);
+    // A program that cannot start ends at once; what it said is the reason.
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_main = m_x.windowCalled(QStringLiteral("Hintro! v1.1"))).isEmpty()
+                                 || m_hintro->state() == QProcess::NotRunning, 10000);
+    QVERIFY2(!m_main.isEmpty(), qPrintable(QStringLiteral("the program ended: ")
+                                           + QString::fromLocal8Bit(m_hintro->readAllStandardError())));
     QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(QStringLiteral("About Hintro! v1.1"))).isEmpty(), 10000);
     m_x.clickIn(about, { 192, 104 });              // the About window's OK
     QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
-    // The book is the second picture of the strip below the menu bar; the client area below
-    // the menu bar is 328 pixels high.
+}
+
+void tst_ViewerStart::startAndOpenVocabulary(const QProcessEnvironment &env, const QString &folder,
+                                             const QStringList &args)
+{
+    startToMainWindow(env, folder, args);
+    if (QTest::currentTestFailed())
+        return;
+    // The book is the second picture of the strip below the menu bar.
+    m_x.clickIn(m_main, clientOrigin() + QPoint(48, 16));
+}
+
+QPoint tst_ViewerStart::clientOrigin() const
+{
+    // The client area below the menu bar is 328 pixels high.
     const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)"))
         .match(m_x.xdotool({ QStringLiteral("getwindowgeometry"), m_main }));
-    QVERIFY(size.hasMatch());
-    m_x.clickIn(m_main, { 48, size.captured(2).toInt() - 328 + 16 });
+    if (!size.hasMatch())
+        qFatal("no size for the main window");
+    return { 0, size.captured(2).toInt() - 328 };
+}
+
+// Root reads a file whatever its mode. Where the test runs as root, the program runs as the
+// unprivileged user nobody, from a copy it can reach, with the test's folders made its own.
+void tst_ViewerStart::runAsAnotherUser()
+{
+    if (::geteuid() != 0)
+        return;
+    const passwd *nobody = ::getpwnam("nobody");
+    QVERIFY2(nobody, "there is no user nobody to run the program as");
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    QVERIFY(QDir().mkpath(path(QStringLiteral("program"))));
+    QVERIFY(QFile::copy(QStringLiteral(HINTRO_BINARY), path(QStringLiteral("program/hintro"))));
+    m_program = path(QStringLiteral("program/hintro"));
+    const std::filesystem::path root = QFile::encodeName(m_root->path()).toStdString();
+    QCOMPARE(::chown(root.c_str(), uid, gid), 0);
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
+        QCOMPARE(::lchown(entry.path().c_str(), uid, gid), 0);
+    QVERIFY(QFile::setPermissions(shim(), QFile::permissions(shim()) | QFileDevice::ExeOther | QFileDevice::ReadOther));
+    m_childSetUp = [uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) {
+            constexpr char failed[] = "the test cannot become nobody\n";
+            [[maybe_unused]] const ssize_t written = ::write(2, failed, sizeof failed - 1);
+            ::_exit(127);
+        }
+    };
+}
+
+bool tst_ViewerStart::viewerStarted() const
+{
+    return shimRecord(shim()).pid != 0 || shimRecord(xdgOpen()).pid != 0;
+}
+
+void tst_ViewerStart::expectRefusal(const QStringList &patterns)
+{
+    QString box;
+    QTRY_VERIFY2_WITH_TIMEOUT(!(box = m_x.windowCalled(QStringLiteral("hintro"))).isEmpty() || viewerStarted(),
+                              "no message came up", 5000);
+    QVERIFY2(shimRecord(shim()).pid == 0, qPrintable(QStringLiteral("notepad.exe started on: ")
+                                                     + shimRecord(shim()).arguments.join(u' ')));
+    QVERIFY2(shimRecord(xdgOpen()).pid == 0, qPrintable(QStringLiteral("xdg-open started on: ")
+                                                        + shimRecord(xdgOpen()).arguments.join(u' ')));
+    m_x.keyIn(box, QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("hintro")).isEmpty(), 5000);
+    QVERIFY(!viewerStarted());
+
+    endProgram();                                  // and with it, all it wrote
+    const QStringList lines = m_stderr.split(u'\n');
+    const bool told = std::ranges::any_of(lines, [&](const QString &line) {
+        return line.startsWith(QLatin1String("hintro: "))
+            && std::ranges::all_of(patterns, [&](const QString &pattern) {
+                   return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(line).hasMatch();
+               });
+    });
+    QVERIFY2(told, qPrintable(QStringLiteral("no line \"hintro: ...\" with %1 on stderr, which had:\n%2")
+                                  .arg(patterns.join(QLatin1String(", ")), m_stderr)));
 }
 
 void tst_ViewerStart::endProgram()
@@ -119,6 +238,7 @@ void tst_ViewerStart::endProgram()
             m_hintro->kill();
     }
     m_hintro->waitForFinished(5000);
+    m_stderr = QString::fromLocal8Bit(m_hintro->readAllStandardError());
     m_hintro.reset();
 }
 
@@ -256,6 +376,337 @@ void tst_ViewerStart::driveFolderFromTheStart()
 
     QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
     QCOMPARE(shimRecord(shim()).arguments, QStringList{ path(expected + QLatin1String("/hintro/vocab.txt")) });
+}
+
+void tst_ViewerStart::viewerGetsTheDisplayUsed_data()
+{
+    QTest::addColumn<bool>("displaySet");          // whether DISPLAY names another display
+    QTest::addColumn<QStringList>("args");         // DISPLAY stands for the test's own display
+    QTest::newRow("-display, DISPLAY unset")       << false << QStringList{ "-display", "DISPLAY" };
+    QTest::newRow("-display over DISPLAY")         << true  << QStringList{ "-display", "DISPLAY" };
+    QTest::newRow("--display, DISPLAY unset")      << false << QStringList{ "--display", "DISPLAY" };
+    QTest::newRow("-display=, DISPLAY unset")      << false << QStringList{ "-display=DISPLAY" };
+    QTest::newRow("-display= over DISPLAY")        << true  << QStringList{ "-display=DISPLAY" };
+}
+
+// The display the program shows on is the one its viewers open on: given on the command line,
+// it reaches the viewer as DISPLAY, in place of the one the user's environment has or lacks.
+void tst_ViewerStart::viewerGetsTheDisplayUsed()
+{
+    QFETCH(bool, displaySet);
+    QFETCH(QStringList, args);
+    makeFile(QStringLiteral("drive_c/hintro/vocab.txt"));
+    QProcessEnvironment env = environment();
+    env.remove(QStringLiteral("DISPLAY"));
+    if (displaySet)
+        env.insert(QStringLiteral("DISPLAY"), freeDisplay());
+    args.replaceInStrings(QStringLiteral("DISPLAY"), m_x.display());
+    startAndOpenVocabulary(env, {}, args);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
+
+    const QStringList display = shimRecord(shim()).environment.filter(QRegularExpression(QStringLiteral("^DISPLAY=")));
+    QCOMPARE(display.isEmpty() ? QStringLiteral("DISPLAY unset") : display.join(u' '),
+             QStringLiteral("DISPLAY=") + m_x.display());
+}
+
+void tst_ViewerStart::viewerGetsNoActivationToken_data()
+{
+    QTest::addColumn<QStringList>("tokens");       // given to the program, NAME=value
+    QTest::newRow("startup notification id")  << QStringList{ "DESKTOP_STARTUP_ID=launcher-1-host-hintro-0_TIME42" };
+    QTest::newRow("activation token")         << QStringList{ "XDG_ACTIVATION_TOKEN=token-of-the-launcher" };
+    QTest::newRow("both")                     << QStringList{ "DESKTOP_STARTUP_ID=launcher-2-host-hintro-0_TIME43",
+                                                              "XDG_ACTIVATION_TOKEN=second-token" };
+}
+
+// A launcher's token stands for the one start it made, and the program's own windows use it
+// up; a viewer started later would claim a start that was never its own. Every other variable
+// reaches the viewer as it came.
+void tst_ViewerStart::viewerGetsNoActivationToken()
+{
+    QFETCH(QStringList, tokens);
+    makeFile(QStringLiteral("drive_c/hintro/vocab.txt"));
+    QProcessEnvironment env = environment();
+    for (const QString &token : tokens)
+        env.insert(token.section(u'=', 0, 0), token.section(u'=', 1));
+    startAndOpenVocabulary(env);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
+
+    QStringList expected = env.toStringList(), got = shimRecord(shim()).environment;
+    for (const QString &token : tokens)
+        QVERIFY2(!got.contains(token), qPrintable(QStringLiteral("the viewer got ") + token));
+    expected.removeIf([&](const QString &assignment) { return tokens.contains(assignment) || isShellVariable(assignment); });
+    got.removeIf(isShellVariable);
+    expected.sort();
+    QCOMPARE(got, expected);
+}
+
+void tst_ViewerStart::driveFolderWithARelativeHome_data()
+{
+    QTest::addColumn<QString>("dataHome");         // XDG_DATA_HOME; "" for unset
+    QTest::addColumn<QString>("driveC");           // HINTRO_DRIVE_C; "" for unset
+    QTest::addColumn<QString>("expected");         // the drive folder, within the user's home
+    QTest::newRow("relative HOME")                    << ""        << ""        << ".local/share/hintro/drive_c";
+    QTest::newRow("relative HOME and XDG_DATA_HOME")  << "reldata" << ""        << ".local/share/hintro/drive_c";
+    QTest::newRow("relative HOME, drive under ~/")    << ""        << "~/dos/c" << "dos/c";
+}
+
+// A HOME that is no absolute path names no folder; the home folder is then the one the user
+// database has for the user, and the drive folder lies within it.
+void tst_ViewerStart::driveFolderWithARelativeHome()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(QString, driveC);
+    QFETCH(QString, expected);
+    const passwd *user = ::getpwuid(::getuid());
+    QVERIFY(user);
+    const QString drive = QDir::cleanPath(QFile::decodeName(user->pw_dir) + u'/' + expected);
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("HOME"), QStringLiteral("relhome"));
+    env.remove(QStringLiteral("HINTRO_DRIVE_C"));
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    if (!dataHome.isEmpty())
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    if (!driveC.isEmpty())
+        env.insert(QStringLiteral("HINTRO_DRIVE_C"), driveC);
+
+    startAndOpenVocabulary(env);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
+    QCOMPARE(shimRecord(shim()).arguments, QStringList{ drive + QLatin1String("/hintro/vocab.txt") });
+
+    QProcess help;                                 // says the same folder
+    help.setProcessEnvironment(env);
+    help.setWorkingDirectory(m_root->path());
+    help.start(QStringLiteral(HINTRO_BINARY), { QStringLiteral("--help") });
+    QVERIFY(help.waitForFinished(10000));
+    const QString shown = QString::fromLocal8Bit(help.readAllStandardOutput());
+    const QRegularExpression folder(QStringLiteral("(^|\\s)%1/hintro/?(\\s|$)").arg(QRegularExpression::escape(drive)),
+                                    QRegularExpression::MultilineOption);
+    QVERIFY2(folder.match(shown).hasMatch(), qPrintable(shown));
+}
+
+// A relative HINTRO_DRIVE_C needs the folder the program started in. Where that folder has
+// been deleted, there is no absolute drive folder: a document gets a message that says so, and
+// nothing is started on a path that would mean another place.
+void tst_ViewerStart::driveFolderWhereTheStartFolderIsGone()
+{
+    QVERIFY(QDir().mkpath(path(QStringLiteral("gone"))));
+    makeFile(QStringLiteral("dos/c/hintro/vocab.txt"));            // taken against the test's folder
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("HINTRO_DRIVE_C"), QStringLiteral("dos/c"));
+    const QByteArray gone = QFile::encodeName(path(QStringLiteral("gone")));
+    m_childSetUp = [gone] {                        // it starts in the folder, which then goes
+        if (::chdir(gone.constData()) != 0 || ::rmdir(gone.constData()) != 0) {
+            constexpr char failed[] = "the test cannot remove the start folder\n";
+            [[maybe_unused]] const ssize_t written = ::write(2, failed, sizeof failed - 1);
+            ::_exit(127);
+        }
+    };
+    startToMainWindow(env);
+    if (QTest::currentTestFailed())
+        return;
+    char cwd[4096] = {};
+    QVERIFY(::readlink(qPrintable(QStringLiteral("/proc/%1/cwd").arg(m_hintro->processId())), cwd, sizeof cwd - 1) > 0);
+    QCOMPARE(QFile::decodeName(cwd), path(QStringLiteral("gone")) + QLatin1String(" (deleted)"));
+    m_x.clickIn(m_main, clientOrigin() + QPoint(48, 16));          // the book
+
+    expectRefusal({ QStringLiteral("drive folder"), QRegularExpression::escape(QStringLiteral("dos/c")) });
+}
+
+// File names on this system are bytes. A drive folder whose name is no UTF-8 text, as left by
+// an archive from an older system, still reaches the viewer byte for byte.
+void tst_ViewerStart::driveFolderInBytesThatAreNoText()
+{
+    const QByteArray drive = QFile::encodeName(m_root->path()) + "/caf\xe9";
+    QCOMPARE(::mkdir(drive.constData(), 0755), 0);
+    auto removeDrive = qScopeGuard([&] { std::filesystem::remove_all(drive.toStdString()); });
+    QCOMPARE(::mkdir((drive + "/hintro").constData(), 0755), 0);
+    const int document = ::open((drive + "/hintro/vocab.txt").constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(document >= 0);
+    ::close(document);
+
+    // The environment keeps a variable's bytes as they are where it reads them from this
+    // process; a value set as text would be encoded.
+    qputenv("HINTRO_DRIVE_C", drive);
+    QProcessEnvironment driveOnly = QProcessEnvironment::systemEnvironment();
+    qunsetenv("HINTRO_DRIVE_C");
+    for (const QString &name : driveOnly.keys())
+        if (name != QLatin1String("HINTRO_DRIVE_C"))
+            driveOnly.remove(name);
+    QProcessEnvironment env = environment();
+    env.insert(driveOnly);
+    startAndOpenVocabulary(env);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
+
+    // The shim writes each argument's bytes on a line of its own, after its process id.
+    QFile args(shim() + QLatin1String(".args"));
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = args.readAll().split('\n');
+    QFile recorded(shim() + QLatin1String(".env"));
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    QVERIFY2(recorded.readAll().split('\n').contains("HINTRO_DRIVE_C=" + drive), "the program was not given the bytes");
+    QCOMPARE(lines.mid(1, lines.size() - 2), QList<QByteArray>{ drive + "/hintro/vocab.txt" });
+}
+
+void tst_ViewerStart::onlyAReadableRegularFileIsOpened_data()
+{
+    QTest::addColumn<QString>("document");         // what hintro/vocab.txt is
+    QTest::addColumn<bool>("otherUser");           // the program runs unprivileged
+    QTest::addColumn<QString>("opened");           // what the viewer gets; "" when refused
+    QTest::addColumn<QStringList>("message");      // patterns its line on stderr matches
+    QTest::newRow("a file")                      << "file"      << false << "drive_c/hintro/vocab.txt" << QStringList();
+    QTest::newRow("a file, unprivileged")        << "file"      << true  << "drive_c/hintro/vocab.txt" << QStringList();
+    QTest::newRow("an unreadable file")          << "unreadable" << true << "" << QStringList{ "cannot read", "Permission denied" };
+    QTest::newRow("a folder")                    << "folder"    << false << "" << QStringList{ "vocab\\.txt" };
+    QTest::newRow("a link to a folder")          << "folderlink" << false << "" << QStringList{ "vocab\\.txt" };
+    QTest::newRow("a FIFO")                      << "fifo"      << false << "" << QStringList{ "vocab\\.txt" };
+    QTest::newRow("a socket")                    << "socket"    << false << "" << QStringList{ "vocab\\.txt" };
+    QTest::newRow("a device node")               << "device"    << false << "" << QStringList{ "vocab\\.txt" };
+    QTest::newRow("a link to a device node")     << "devicelink" << false << "" << QStringList{ "vocab\\.txt" };
+    QTest::newRow("40 links, as the system follows") << "links40" << false << "drive_c/hintro/real.txt" << QStringList();
+    QTest::newRow("41 links, with no loop")      << "links41"   << false << "" << QStringList{ "too many (levels of )?symbolic links" };
+}
+
+// A viewer gets only a regular file, after its links, that the user can read; anything else
+// gets a message with the real reason, and nothing starts.
+void tst_ViewerStart::onlyAReadableRegularFileIsOpened()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, otherUser);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, message);
+    const QString vocab = path(QStringLiteral("drive_c/hintro/vocab.txt"));
+    const QByteArray vocabBytes = QFile::encodeName(vocab);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("drive_c/hintro"))));
+    if (document == QLatin1String("file")) {
+        makeFile(QStringLiteral("drive_c/hintro/vocab.txt"));
+    } else if (document == QLatin1String("unreadable")) {
+        makeFile(QStringLiteral("drive_c/hintro/vocab.txt"));
+        QVERIFY(QFile::setPermissions(vocab, {}));
+    } else if (document == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(vocab));
+    } else if (document == QLatin1String("folderlink")) {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("drive_c/shared"))));
+        QVERIFY(QFile::link(QStringLiteral("../shared"), vocab));
+    } else if (document == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(vocabBytes.constData(), 0644), 0);
+    } else if (document == QLatin1String("socket")) {
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(listening >= 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(vocabBytes.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, vocabBytes.constData(), vocabBytes.size());
+        const int bound = ::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        ::close(listening);                        // the socket's file stays
+        QCOMPARE(bound, 0);
+    } else if (document == QLatin1String("device") || document == QLatin1String("devicelink")) {
+        // The same device as /dev/null, made inside the drive folder.
+        const bool linked = document == QLatin1String("devicelink");
+        const QString node = linked ? path(QStringLiteral("drive_c/null")) : vocab;
+        if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("device nodes cannot be made here");
+        if (linked)
+            QVERIFY(QFile::link(QStringLiteral("../null"), vocab));
+    } else if (document.startsWith(QLatin1String("links"))) {
+        // vocab.txt -> l1 -> ... -> real.txt, each link in the same folder
+        const int links = document.mid(5).toInt();
+        makeFile(QStringLiteral("drive_c/hintro/real.txt"));
+        for (int i = 0; i < links; ++i) {
+            const QString from = i == 0 ? QStringLiteral("vocab.txt") : QStringLiteral("l%1").arg(i);
+            const QString to = i == links - 1 ? QStringLiteral("real.txt") : QStringLiteral("l%1").arg(i + 1);
+            QVERIFY(QFile::link(to, path(QStringLiteral("drive_c/hintro/") + from)));
+        }
+    }
+    QProcessEnvironment env = environment();
+    if (otherUser) {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("home"))));
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        runAsAnotherUser();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    startAndOpenVocabulary(env);
+    if (QTest::currentTestFailed())
+        return;
+
+    if (!opened.isEmpty()) {
+        QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
+        QCOMPARE(shimRecord(shim()).arguments, QStringList{ path(opened) });
+        return;
+    }
+    expectRefusal(message);
+}
+
+// A notepad.exe on PATH that is a link to nothing is there, but broken: the user is told so,
+// and xdg-open does not stand in for a viewer the user has put there.
+void tst_ViewerStart::viewerThatIsADanglingLink()
+{
+    makeFile(QStringLiteral("drive_c/hintro/vocab.txt"));
+    QVERIFY(QFile::remove(shim()));
+    QVERIFY(QFile::link(path(QStringLiteral("bin/uninstalled-viewer")), shim()));
+    writeShimViewer(xdgOpen());
+    startAndOpenVocabulary(environment());
+    if (QTest::currentTestFailed())
+        return;
+
+    expectRefusal({ QStringLiteral("notepad\\.exe"), QStringLiteral("dangling|does not exist") });
+}
+
+void tst_ViewerStart::letterCaseAsOnTheDosDisk_data()
+{
+    QTest::addColumn<QStringList>("entries");      // in the drive folder; a folder ends in /
+    QTest::addColumn<QString>("typed");            // in the Sega Genesis list, then OK; "" for the book
+    QTest::addColumn<QString>("opened");           // what the viewer gets, in the drive folder
+    QTest::newRow("ASCII letters fold")
+        << QStringList{ "HINTRO/KRUSTY.TXT" } << "K" << "HINTRO/KRUSTY.TXT";
+    QTest::newRow("the Kelvin sign is no K")
+        << QStringList{ "hintro/\u212Arusty.txt" } << "K" << "hintro/krusty.txt";
+    QTest::newRow("the long s is no s")
+        << QStringList{ "hintro/kru\u017Fty.txt" } << "K" << "hintro/krusty.txt";
+    QTest::newRow("the folder variant that holds it, second")
+        << QStringList{ "HINTRO/", "Hintro/vocab.txt" } << "" << "Hintro/vocab.txt";
+    QTest::newRow("the folder variant that holds it, first")
+        << QStringList{ "HINTRO/vocab.txt", "Hintro/" } << "" << "HINTRO/vocab.txt";
+    QTest::newRow("spellings of the file, first in byte order")
+        << QStringList{ "hintro/vocab.TXT", "hintro/Vocab.txt", "hintro/VOCAB.TXT" } << "" << "hintro/VOCAB.TXT";
+}
+
+// The documents come from a DOS disk, where only the letters A to Z have a case. Where several
+// entries fit a name, the one through which the rest of the path exists is taken, and among
+// those the first in byte order.
+void tst_ViewerStart::letterCaseAsOnTheDosDisk()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    for (const QString &entry : entries) {
+        if (entry.endsWith(u'/'))
+            QVERIFY(QDir().mkpath(path(QStringLiteral("drive_c/") + entry)));
+        else
+            makeFile(QStringLiteral("drive_c/") + entry);
+    }
+    startToMainWindow(environment());
+    if (QTest::currentTestFailed())
+        return;
+    if (typed.isEmpty()) {
+        m_x.clickIn(m_main, clientOrigin() + QPoint(48, 16));      // the book
+    } else {
+        // The title list has the focus, and a letter selects the first title it begins:
+        // "Krusty's Super Fun House" is the one with a K, its document c:\hintro\krusty.txt.
+        // OK is Command1, at 240, 4440 twips, 2895 by 375: its middle is 112, 308 pixels.
+        m_x.keyIn(m_main, typed);
+        m_x.clickIn(m_main, clientOrigin() + QPoint(112, 308));
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
+    QCOMPARE(shimRecord(shim()).arguments, QStringList{ path(QStringLiteral("drive_c/") + opened) });
 }
 
 QTEST_GUILESS_MAIN(tst_ViewerStart)
