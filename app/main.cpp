@@ -60,13 +60,13 @@ void startNoSessionBus(const QProcessEnvironment &environment)
 
 // What a viewer gets: the start environment, on the display the program uses, and without the
 // start-up notice meant for the program itself.
-QProcessEnvironment viewerEnvironment(QProcessEnvironment environment, const CommandLine &line,
-                                      const Application &program)
+QList<QByteArray> viewerEnvironment(QList<QByteArray> environment, const CommandLine &line,
+                                    const Application &program)
 {
-    environment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
-    environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    environment = process::withVariable(environment, "DESKTOP_STARTUP_ID");
+    environment = process::withVariable(environment, "XDG_ACTIVATION_TOKEN");
     if (line.displaySource == CommandLine::DisplaySource::Option && program.platform() == QLatin1String("xcb"))
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(line.display));
+        environment = process::withVariable(environment, "DISPLAY", line.display);
     return environment;
 }
 } // namespace
@@ -75,7 +75,8 @@ int main(int argc, char **argv)
 {
     process::openStandardStreams();             // before anything can open a file
     // Taken before the program sets anything for itself: a started viewer gets it as it was.
-    const QProcessEnvironment environment = process::takeStartState();
+    const QList<QByteArray> startEnvironment = process::takeStartState();
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const DriveFolder drive = driveFolderFromEnvironment(startFolder());
     const CommandLine line = readCommandLine(argc, argv, environment);
     switch (line.action) {
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
     options.closeRequests = process::closeRequests();
     Application program(toolkit.argc(), toolkit.argv(), options);
     process::serveCloseRequests();
-    setHostSystem({ drive.path, drive.problem, viewerEnvironment(environment, line, program),
+    setHostSystem({ drive.path, drive.problem, viewerEnvironment(startEnvironment, line, program),
                     process::resetSignalsForChild });
     return program.run<About>();
 }

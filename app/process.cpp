@@ -39,7 +39,7 @@ void openStandardStreams()
             ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
 }
 
-QProcessEnvironment takeStartState()
+QList<QByteArray> takeStartState()
 {
     sigemptyset(&g_ignoredAtStart);
     for (int signal = 1; signal < NSIG; ++signal) {
@@ -47,7 +47,19 @@ QProcessEnvironment takeStartState()
         if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
             sigaddset(&g_ignoredAtStart, signal);
     }
-    return QProcessEnvironment::systemEnvironment();
+    QList<QByteArray> environment;
+    for (char **variable = environ; *variable; ++variable)
+        environment.append(QByteArray(*variable));
+    return environment;
+}
+
+QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name,
+                               const std::optional<QByteArray> &value)
+{
+    environment.removeIf([&](const QByteArray &variable) { return variable.startsWith(name + '='); });
+    if (value)
+        environment.append(name + '=' + *value);
+    return environment;
 }
 
 // Being told to stop by the system is a close request on every form: each unloads with no

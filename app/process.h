@@ -1,16 +1,22 @@
 // The process set-up: standard streams, the signals that end the program, what viewers inherit.
 #pragma once
 
-#include <QProcessEnvironment>
+#include <QByteArray>
+#include <QList>
+#include <optional>
 
 namespace process {
 
 // A descriptor 0, 1 or 2 closed at start is opened on /dev/null. First thing at start.
 void openStandardStreams();
 
-// The environment and the ignored signals as the user started the program, taken before it
-// sets anything for itself.
-QProcessEnvironment takeStartState();
+// The environment (NAME=value, byte for byte) and the ignored signals as the user started the
+// program, taken before it sets anything for itself.
+QList<QByteArray> takeStartState();
+
+// The environment without the variable NAME; with NAME=value where `value` is given.
+QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name,
+                               const std::optional<QByteArray> &value = std::nullopt);
 
 // SIGTERM, and SIGINT and SIGHUP unless ignored at start, end the program with status 0;
 // they are unblocked where the program inherited them blocked. Until serveCloseRequests() they

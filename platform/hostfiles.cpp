@@ -183,12 +183,13 @@ bool isInside(const QByteArray &path, QByteArray folder)
     return path.startsWith(folder);
 }
 
-Viewer findViewer(const QString &program, const QProcessEnvironment &environment)
+Viewer findViewer(const QString &program, const QList<QByteArray> &environment)
 {
-    const QString path = environment.contains(QStringLiteral("PATH"))
-                             ? environment.value(QStringLiteral("PATH"))
-                             : QStringLiteral("/bin:/usr/bin");
-    const QList<QByteArray> folders = path.toLocal8Bit().split(':');
+    QByteArray path = "/bin:/usr/bin";
+    for (const QByteArray &variable : environment)
+        if (variable.startsWith("PATH="))
+            path = variable.mid(5);
+    const QList<QByteArray> folders = path.split(':');
     Viewer viewer;
     // A bare name only: with a slash in it, the lookup would reach outside the PATH folders.
     if (!program.isEmpty() && !program.contains(QLatin1Char('/'))) {

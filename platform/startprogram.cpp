@@ -50,10 +50,7 @@ qint64 startDetached(const QString &program, const Viewer &viewer, const QByteAr
     // Detached: no shell, not tracked, no zombie, and it runs on after this program ends. It
     // gets the environment the user started this program with, not what the program set for
     // itself, and the document path byte for byte.
-    QList<QByteArray> environment;
-    for (const QString &variable : g_host.environment.toStringList())
-        environment.append(variable.toLocal8Bit());
-    const Spawned spawned = spawnDetached(viewer.path, { document }, environment, g_host.childSetUp);
+    const Spawned spawned = spawnDetached(viewer.path, { document }, g_host.environment, g_host.childSetUp);
     if (!spawned.pid) {
         tell(QStringLiteral("Cannot start %1 (%2): %3.").arg(program, shown(viewer.path), spawned.error));
         return 0;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QList>
-#include <QProcessEnvironment>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +18,7 @@ qint64 startProgram(const QString &commandLine, int windowStyle);
 struct HostSystem {
     QByteArray driveFolder;               // absolute, byte for byte; "" when none could be formed
     QString noDriveFolder;                // then why, as the message says it
-    QProcessEnvironment environment;      // what every started program gets, as it is
+    QList<QByteArray> environment;        // what every started program gets: NAME=value, byte for byte
     void (*childSetUp)() = nullptr;       // run in each started program just before it starts
 };
 void setHostSystem(const HostSystem &host);

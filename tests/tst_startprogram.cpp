@@ -26,7 +26,8 @@ QString hostPathNow(const QString &dosPath)
 }
 Viewer findViewerNow(const QString &program)
 {
-    return ::findViewer(program, QProcessEnvironment::systemEnvironment());
+    takeStartEnvironment();
+    return ::findViewer(program, hostSystem().environment);
 }
 
 // A process's parent and whether it still runs (a zombie has ended), from /proc.

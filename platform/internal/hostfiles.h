@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcessEnvironment>
+#include <QList>
 #include <QString>
 
 // The host path of a DOS path on drive c: such as c:\games\readme.txt, in `driveFolder`.
@@ -28,7 +28,7 @@ constexpr int kMostLinks = 40;            // as many as the system itself follow
 bool isInside(const QByteArray &path, QByteArray folder);
 
 // What carries out a program name: the executable of exactly that name in the first folder of
-// $PATH of `environment` that has one, else xdg-open standing in for it. Empty entries of PATH
+// $PATH of `environment` (NAME=value) that has one, else xdg-open standing in for it. Empty entries of PATH
 // are skipped, relative ones are taken against the folder the program runs in, and an unset
 // PATH is /bin:/usr/bin. A symbolic link of that name that leads to nothing is noted, and then
 // nothing stands in.
@@ -38,4 +38,4 @@ struct Viewer {
     QByteArray dangling;                  // a link of the program's name on PATH to nothing
     QByteArray danglingTarget;            // where it leads
 };
-Viewer findViewer(const QString &program, const QProcessEnvironment &environment);
+Viewer findViewer(const QString &program, const QList<QByteArray> &environment);

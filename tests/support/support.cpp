@@ -3,6 +3,7 @@
 
 #include "about.h"
 #include "drivefolder.h"
+#include "process.h"
 #include "startprogram.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ void dropPlatformLimits(QtMsgType type, const QMessageLogContext &context, const
 void takeStartEnvironment()
 {
     const DriveFolder drive = driveFolderFromEnvironment(startFolder());
-    setHostSystem({ drive.path, drive.problem, QProcessEnvironment::systemEnvironment(), nullptr });
+    setHostSystem({ drive.path, drive.problem, process::takeStartState(), nullptr });
 }
 
 void ignorePlatformLimits()
