@@ -2,11 +2,32 @@
 // the toolkit's own options, and the platform the user chose.
 #include "outside.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// Where a standard stream of the program leads.
+enum class Stream {
+    Read,                   // a pipe the test reads
+    FullDisk,               // /dev/full: every write fails with ENOSPC
+    ClosedPipe,             // a pipe whose reading end is closed: every write fails with EPIPE
+};
+
+bool hasMapped(qint64 pid, const QByteArray &library)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+}
+
+Q_DECLARE_METATYPE(Stream)
 
 class tst_CommandLine : public QObject
 {
@@ -20,7 +41,11 @@ private slots:
     void usageError();
     void toolkitOptionsKeepWorking_data();
     void toolkitOptionsKeepWorking();
+    void toolkitOptionsWithEquals_data();
+    void toolkitOptionsWithEquals();
     void chosenPlatformIsUsedWithDisplaySet();
+    void writeErrors_data();
+    void writeErrors();
 
 private:
     QProcessEnvironment environment(bool withDisplay) const;
@@ -185,6 +210,81 @@ void tst_CommandLine::toolkitOptionsKeepWorking()
     QCOMPARE(QString::fromLocal8Bit(hintro.readAllStandardError()), QString());
 }
 
+void tst_CommandLine::toolkitOptionsWithEquals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("withDisplay");
+    QTest::addColumn<QString>("caption");          // of the window shown on the test's display; "" for offscreen
+    QTest::addColumn<QString>("instance");         // its X11 instance name; "" unchecked
+    QTest::addColumn<QString>("position");         // its top-left corner, "x,y"; "" unchecked
+    QTest::newRow("-platform=offscreen, no display")  << QStringList{ "-platform=offscreen" }  << false << "" << "" << "";
+    QTest::newRow("--platform=offscreen, no display") << QStringList{ "--platform=offscreen" } << false << "" << "" << "";
+    QTest::newRow("-display=")                    << QStringList{ "-display=DISPLAY" }    << false << "Hintro! v1.1" << "" << "";
+    QTest::newRow("--display=, --platform=xcb")   << QStringList{ "--platform=xcb", "--display=DISPLAY" } << false << "Hintro! v1.1" << "" << "";
+    QTest::newRow("-name=")                       << QStringList{ "-name=hints" }          << true  << "Hintro! v1.1" << "hints" << "";
+    QTest::newRow("-qwindowtitle=")               << QStringList{ "-qwindowtitle=Hints" }  << true  << "Hints" << "" << "";
+    QTest::newRow("--title=")                     << QStringList{ "--title=Hints" }        << true  << "Hints" << "" << "";
+    QTest::newRow("an = in the value")            << QStringList{ "-qwindowtitle=a=b" }    << true  << "a=b" << "" << "";
+    QTest::newRow("-qwindowgeometry=")            << QStringList{ "-qwindowgeometry=300x200+10+20" } << true << "Hintro! v1.1" << "" << "10,20";
+    QTest::newRow("-geometry=")                   << QStringList{ "-geometry=+30+40" }     << true  << "Hintro! v1.1" << "" << "30,40";
+}
+
+// A toolkit option written with "=" does what it does written with a space: -platform=offscreen
+// runs with no display at all, -display=:N opens that display, and the first window gets the
+// title, instance name or place given.
+void tst_CommandLine::toolkitOptionsWithEquals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, withDisplay);
+    QFETCH(QString, caption);
+    QFETCH(QString, instance);
+    QFETCH(QString, position);
+    args.replaceInStrings(QStringLiteral("DISPLAY"), m_x.display());
+    QProcess hintro;
+    hintro.setProcessEnvironment(environment(withDisplay));
+    hintro.start(QStringLiteral(HINTRO_BINARY), args);
+    QVERIFY(hintro.waitForStarted(5000));
+    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+
+    QString window;
+    if (caption.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(hasMapped(hintro.processId(), "libqoffscreen.so")
+                                     || hintro.state() == QProcess::NotRunning, 10000);
+    } else {
+        // The main window shows first, then the About window in front of it.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty()
+                                     || hintro.state() == QProcess::NotRunning, 10000);
+        window = m_x.windowCalled(caption);
+    }
+    QVERIFY2(hintro.state() == QProcess::Running, hintro.readAllStandardError().constData());
+    if (!caption.isEmpty())
+        QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no window called %1").arg(caption)));
+    if (!instance.isEmpty()) {
+        QProcess xprop;
+        QProcessEnvironment env = userEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_x.display());
+        xprop.setProcessEnvironment(env);
+        xprop.start(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("WM_CLASS") });
+        QVERIFY(xprop.waitForFinished(5000));
+        const QString wmClass = QString::fromLatin1(xprop.readAllStandardOutput());
+        const QRegularExpressionMatch name = QRegularExpression(QStringLiteral("= \"([^\"]*)\"")).match(wmClass);
+        QVERIFY2(name.hasMatch(), qPrintable(wmClass));
+        QCOMPARE(name.captured(1), instance);
+    }
+    if (!position.isEmpty()) {
+        const QString geometry = m_x.xdotool({ QStringLiteral("getwindowgeometry"), window });
+        const QRegularExpressionMatch at = QRegularExpression(QStringLiteral("Position: (\\d+,\\d+)")).match(geometry);
+        QVERIFY2(at.hasMatch(), qPrintable(geometry));
+        QCOMPARE(at.captured(1), position);
+    }
+    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
+    QVERIFY2(hintro.waitForFinished(5000), "SIGTERM did not end the program");
+    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(hintro.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(hintro.readAllStandardError());
+    QVERIFY2(!err.contains(QLatin1String("cannot open display")), qPrintable(err));
+}
+
 // With DISPLAY set, a platform the user chose is still the one used: on VNC the program
 // serves its screen on the port given, and the X server shows no window of it.
 void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
@@ -224,6 +324,63 @@ void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
     QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
     QVERIFY(hintro.waitForFinished(5000));
     QCOMPARE(hintro.exitCode(), 0);
+}
+
+void tst_CommandLine::writeErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Stream>("out");
+    QTest::addColumn<Stream>("err");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");          // all of stderr, when the test reads it
+    const QString full = QStringLiteral("hintro: write error: No space left on device\n");
+    const QString broken = QStringLiteral("hintro: write error: Broken pipe\n");
+    QTest::newRow("--help to a full disk")      << QStringList{ "--help" }     << Stream::FullDisk   << Stream::Read << 1 << full;
+    QTest::newRow("--help-all to a full disk")  << QStringList{ "--help-all" } << Stream::FullDisk   << Stream::Read << 1 << full;
+    QTest::newRow("--version to a full disk")   << QStringList{ "--version" }  << Stream::FullDisk   << Stream::Read << 1 << full;
+    QTest::newRow("--help into a closed pipe")  << QStringList{ "--help" }     << Stream::ClosedPipe << Stream::Read << 1 << broken;
+    QTest::newRow("--version into a closed pipe") << QStringList{ "--version" } << Stream::ClosedPipe << Stream::Read << 1 << broken;
+    QTest::newRow("usage error, stderr a closed pipe") << QStringList{ "--bogus" } << Stream::Read << Stream::ClosedPipe << 2 << QString();
+}
+
+// Help or version text that cannot be written is an error, as with any command-line tool: one
+// line on stderr naming it and status 1, never status 0 nor death by SIGPIPE. A usage error
+// that cannot be told still ends with status 2.
+void tst_CommandLine::writeErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(Stream, out);
+    QFETCH(Stream, err);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QProcess hintro;
+    hintro.setProcessEnvironment(environment(false));
+    hintro.setChildProcessModifier([out, err] {
+        ::signal(SIGPIPE, SIG_DFL);                // as a shell starts it
+        const std::pair<int, Stream> streams[] = { { 1, out }, { 2, err } };
+        for (const auto &[fd, stream] : streams) {
+            if (stream == Stream::FullDisk) {
+                const int full = ::open("/dev/full", O_WRONLY);
+                ::dup2(full, fd);
+                ::close(full);
+            } else if (stream == Stream::ClosedPipe) {
+                int pipe[2];
+                if (::pipe(pipe) != 0)
+                    ::_exit(127);
+                ::close(pipe[0]);
+                ::dup2(pipe[1], fd);
+                ::close(pipe[1]);
+            }
+        }
+    });
+    hintro.start(QStringLiteral(HINTRO_BINARY), args);
+    QVERIFY2(hintro.waitForFinished(10000), "the program went on running");
+
+    QVERIFY2(hintro.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("ended by signal %1").arg(hintro.exitCode())));
+    QCOMPARE(hintro.exitCode(), status);
+    if (err == Stream::Read)
+        QCOMPARE(QString::fromLocal8Bit(hintro.readAllStandardError()), message);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -139,6 +139,7 @@ void tst_Robustness::noDisplay_data()
     QTest::newRow("DISPLAY names no server")         << none      << QString()              << QStringList() << none;
     QTest::newRow("no server, the user chose xcb")   << none      << QStringLiteral("xcb")  << QStringList() << none;
     QTest::newRow("-display names no server")        << QString() << QString()              << QStringList{ "-display", none } << none;
+    QTest::newRow("-display= names no server")       << QString() << QString()              << QStringList{ "-display=" + none } << none;
 }
 
 // No window can be shown: the program says so in one line and ends with status 1, no core.
@@ -179,6 +180,7 @@ void tst_Robustness::platformFails_data()
     QTest::newRow("Wayland, no plugin for it")  << "wayland" << QStringList()                    << false << "\"wayland\"";
     QTest::newRow("misspelt plugin")            << "xcbb"    << QStringList()                    << false << "\"xcbb\"";
     QTest::newRow("misspelt -platform")         << ""        << QStringList{ "-platform", "xbc" } << false << "\"xbc\"";
+    QTest::newRow("misspelt -platform=")        << ""        << QStringList{ "-platform=xbc" }    << false << "\"xbc\"";
     QTest::newRow("no plugins folder")          << ""        << QStringList()                    << true  << "\"xcb\"";
 }
 

@@ -1,0 +1,566 @@
+// The built program as a process: the platform it falls back to, the display going away under
+// it, the signal state it is started with and what of it a viewer gets, and the session bus.
+#include "outside.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString kMainCaption = QStringLiteral("Hintro! v1.1");
+const QString kAboutCaption = QStringLiteral("About Hintro! v1.1");
+
+quint64 bitsOf(const QList<int> &numbers)
+{
+    quint64 bits = 0;
+    for (int signal : numbers)
+        bits |= quint64(1) << (signal - 1);
+    return bits;
+}
+
+// The signal state a launcher leaves: every signal at its default, then `blocked` in the mask,
+// `ignored` ignored, and `pending` (blocked ones) already sent before the program's first step.
+// The test run's own state (a runner that ignores SIGPIPE, say) does not leak in.
+struct SignalState {
+    quint64 blocked = 0, ignored = 0, pending = 0;   // a bit for each signal, SIGHUP lowest
+
+    void apply() const                             // in the child, between fork and exec
+    {
+        sigset_t mask;
+        sigemptyset(&mask);
+        for (int signal = 1; signal < 32; ++signal) {
+            const quint64 bit = quint64(1) << (signal - 1);
+            if (signal != SIGKILL && signal != SIGSTOP)
+                ::signal(signal, ignored & bit ? SIG_IGN : SIG_DFL);
+            if (blocked & bit)
+                sigaddset(&mask, signal);
+        }
+        sigprocmask(SIG_SETMASK, &mask, nullptr);
+        for (int signal = 1; signal < 32; ++signal)
+            if (pending & blocked & (quint64(1) << (signal - 1)))
+                ::raise(signal);
+    }
+};
+
+void startWithSignals(QProcess &process, const SignalState &state)
+{
+    process.setChildProcessModifier([state] { state.apply(); });
+}
+
+// A process that has ended, or ends within `ms`; one already seen to end counts too.
+bool endsWithin(QProcess &process, int ms)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(ms);
+}
+
+// This test's own child processes of that name.
+QList<pid_t> childrenCalled(const QByteArray &command)
+{
+    QList<pid_t> children;
+    const QByteArray self = QByteArray::number(::getpid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (open >= 0 && close > open && line.mid(open + 1, close - open - 1) == command
+            && fields.size() > 1 && fields[1] == self)
+            children.append(pid_t(entry.toInt()));
+    }
+    return children;
+}
+
+bool hasMapped(qint64 pid, const QByteArray &library)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// Processes whose environment names this display: on a private server, what the program
+// started or had started for it.
+QList<qint64> processesOnDisplay(const QString &display)
+{
+    QList<qint64> found;
+    const QByteArray wanted = "DISPLAY=" + display.toLatin1();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (!isPid || !environment.open(QIODevice::ReadOnly))
+            continue;
+        if (environment.readAll().split('\0').contains(wanted))
+            found.append(pid);
+    }
+    return found;
+}
+
+QString commandOf(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+}
+
+// A private headless Wayland compositor with a runtime folder of its own, ended with the object.
+class Compositor
+{
+public:
+    ~Compositor()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    QString start()                                // "" on success, else why not
+    {
+        if (!m_runtime.isValid())
+            return QStringLiteral("no runtime folder");
+        QProcessEnvironment env = userEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("weston"), { QStringLiteral("--backend=headless-backend.so"),
+                                                    QStringLiteral("--shell=kiosk-shell.so"),
+                                                    QStringLiteral("--no-config"),
+                                                    QStringLiteral("--socket=") + socket() });
+        if (!m_process.waitForStarted(5000))
+            return QStringLiteral("weston cannot be started (scripts/install-deps installs it)");
+        const QString path = m_runtime.filePath(socket());
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(path) && m_process.state() == QProcess::Running && clock.elapsed() < 10000)
+            QTest::qWait(20);
+        if (!QFile::exists(path))
+            return QStringLiteral("weston made no socket: ") + QString::fromLocal8Bit(m_process.readAll());
+        return {};
+    }
+    QString runtimeDir() const { return m_runtime.path(); }
+    QString socket() const { return QStringLiteral("hintro-test-wayland"); }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+};
+
+enum class Moment {
+    Start,                  // sent while blocked, before the program's first step
+    WindowShown,            // sent once the main window shows
+};
+
+enum class Loss {
+    ServerEnded,            // the X server ends
+    ClientKilled,           // xkill on the main window closes the program's connection
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(Loss)
+
+class tst_Process : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void emptyDisplay_data();
+    void emptyDisplay();
+    void waylandWhenNoXDisplay_data();
+    void waylandWhenNoXDisplay();
+    void lostDisplay_data();
+    void lostDisplay();
+    void blockedSignalsStillEndIt_data();
+    void blockedSignalsStillEndIt();
+    void signalWhileConnecting_data();
+    void signalWhileConnecting();
+    void closedPipeKillsNothing();
+    void viewerSignalState_data();
+    void viewerSignalState();
+    void noSessionBusLeftBehind();
+
+private:
+    QString path(const QString &relative) const { return m_root->filePath(relative); }
+    QProcessEnvironment environment(const QString &display) const;
+
+    XServer m_x;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QProcess> m_hintro;            // the program a test started, ended in cleanup()
+    QList<qint64> m_leftovers;                     // processes a test found, ended in cleanup()
+};
+
+void tst_Process::initTestCase()
+{
+    const QString failed = m_x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+}
+
+void tst_Process::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    for (const char *folder : { "bin", "drive_c/hintro", "runtime" })
+        QVERIFY(QDir(m_root->path()).mkpath(QLatin1String(folder)));
+    QFile::setPermissions(path(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_hintro = std::make_unique<QProcess>();
+}
+
+void tst_Process::cleanup()
+{
+    m_hintro->kill();                              // what ends it was checked, if it mattered
+    m_hintro->waitForFinished(5000);
+    m_hintro.reset();
+    for (qint64 pid : std::as_const(m_leftovers))
+        ::kill(pid_t(pid), SIGKILL);
+    m_leftovers.clear();
+    m_root.reset();
+}
+
+QProcessEnvironment tst_Process::environment(const QString &display) const
+{
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("HINTRO_DRIVE_C"), path(QStringLiteral("drive_c")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+    return env;
+}
+
+void tst_Process::emptyDisplay_data()
+{
+    QTest::addColumn<QString>("platform");         // QT_QPA_PLATFORM the user set; "" for none
+    QTest::newRow("DISPLAY empty")                 << QString();
+    QTest::newRow("DISPLAY empty, the user chose xcb") << QStringLiteral("xcb");
+}
+
+// DISPLAY set to nothing is a mistake of its own, told apart from an unset one.
+void tst_Process::emptyDisplay()
+{
+    QFETCH(QString, platform);
+    QProcessEnvironment env = environment(QString());
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    m_hintro->setProcessEnvironment(env);
+    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY2(endsWithin(*m_hintro, 10000), "the program went on running");
+
+    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_hintro->exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(m_hintro->readAllStandardError()),
+             QStringLiteral("hintro: cannot open display (DISPLAY is empty)\n"));
+    QCOMPARE(m_hintro->readAllStandardOutput(), QByteArray());
+}
+
+void tst_Process::waylandWhenNoXDisplay_data()
+{
+    QTest::addColumn<QString>("display");          // "NONE" a display no server has; "UNSET" for none
+    QTest::addColumn<QString>("platform");         // QT_QPA_PLATFORM the user set; "" for none
+    QTest::addColumn<bool>("onWayland");
+    QTest::newRow("DISPLAY names no server")          << "NONE"  << ""    << true;
+    QTest::newRow("DISPLAY empty")                    << ""      << ""    << true;
+    QTest::newRow("DISPLAY unset")                    << "UNSET" << ""    << true;
+    QTest::newRow("no server, the user chose xcb")    << "NONE"  << "xcb" << false;
+}
+
+// Where no X display can be opened but a Wayland compositor runs, the program runs on that:
+// its main window reaches the compositor, and SIGTERM ends it with 0. A platform the user
+// chose is kept, even when it cannot start.
+void tst_Process::waylandWhenNoXDisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+    QFETCH(bool, onWayland);
+    Compositor compositor;
+    const QString failed = compositor.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString none = freeDisplay();
+    QProcessEnvironment env = environment(display == QLatin1String("NONE") ? none : display);
+    if (display == QLatin1String("UNSET"))
+        env.remove(QStringLiteral("DISPLAY"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), compositor.runtimeDir());
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket());
+    env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));   // the protocol traffic, on stderr
+    m_hintro->setProcessEnvironment(env);
+    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(m_hintro->waitForStarted(5000));
+
+    QByteArray err;
+    const QByteArray titled = "set_title(\"" + kMainCaption.toUtf8() + "\")";
+    QTRY_VERIFY_WITH_TIMEOUT((err += m_hintro->readAllStandardError()).contains(titled)
+                                 || m_hintro->state() == QProcess::NotRunning,
+                             10000);
+    err += m_hintro->readAllStandardError();
+    if (!onWayland) {
+        QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on running");
+        QCOMPARE(m_hintro->exitCode(), 1);
+        QVERIFY2(err.startsWith("hintro: cannot open display " + none.toLatin1()), err.constData());
+        QVERIFY2(!err.contains(titled), err.constData());
+        return;
+    }
+    QVERIFY2(m_hintro->state() == QProcess::Running, err.right(2000).constData());
+    QVERIFY2(err.contains(titled), "the main window never reached the compositor");
+    QVERIFY2(!err.contains("cannot open display"), err.right(2000).constData());
+    QCOMPARE(::kill(pid_t(m_hintro->processId()), SIGTERM), 0);
+    QVERIFY2(endsWithin(*m_hintro, 5000), "SIGTERM did not end the program");
+    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_hintro->exitCode(), 0);
+}
+
+void tst_Process::lostDisplay_data()
+{
+    QTest::addColumn<Loss>("loss");
+    QTest::newRow("the X server ends")        << Loss::ServerEnded;
+    QTest::newRow("xkill on the main window") << Loss::ClientKilled;
+}
+
+// The display going away while the program runs ends it with status 1 and one line of its own
+// that names the display.
+void tst_Process::lostDisplay()
+{
+    QFETCH(Loss, loss);
+    auto x = std::make_unique<XServer>();
+    const QString failed = x->start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString display = x->display();
+    m_hintro->setProcessEnvironment(environment(display));
+    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(m_hintro->waitForStarted(5000));
+    QString main;
+    QTRY_VERIFY_WITH_TIMEOUT(!(main = x->windowCalled(kMainCaption)).isEmpty()
+                                 || m_hintro->state() == QProcess::NotRunning, 10000);
+    QVERIFY2(!main.isEmpty(), m_hintro->readAllStandardError().constData());
+
+    if (loss == Loss::ServerEnded) {
+        x.reset();
+    } else {
+        QProcess xkill;
+        QProcessEnvironment env = userEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        xkill.setProcessEnvironment(env);
+        xkill.start(QStringLiteral("xkill"), { QStringLiteral("-id"), main });
+        QVERIFY2(xkill.waitForFinished(5000), "xkill did not answer");
+        QCOMPARE(xkill.exitCode(), 0);
+    }
+    QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on running");
+    const QString err = QString::fromLocal8Bit(m_hintro->readAllStandardError());
+
+    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_hintro->exitCode(), 1);
+    const QRegularExpression line(QLatin1String("^hintro: lost the connection to the display ")
+                                  + QRegularExpression::escape(display) + QLatin1String("(\\D[^\\n]*)?\\n$"));
+    QVERIFY2(line.match(err).hasMatch(), qPrintable(err));
+}
+
+void tst_Process::blockedSignalsStillEndIt_data()
+{
+    QTest::addColumn<QList<int>>("blocked");       // in the signal mask the program is started with
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<Moment>("moment");
+    const QList<int> all = { SIGTERM, SIGINT, SIGHUP };
+    QTest::newRow("SIGTERM blocked")                  << QList<int>{ SIGTERM } << SIGTERM << Moment::WindowShown;
+    QTest::newRow("SIGINT blocked")                   << QList<int>{ SIGINT }  << SIGINT  << Moment::WindowShown;
+    QTest::newRow("SIGHUP blocked")                   << QList<int>{ SIGHUP }  << SIGHUP  << Moment::WindowShown;
+    QTest::newRow("all three blocked, SIGINT sent")   << all                   << SIGINT  << Moment::WindowShown;
+    QTest::newRow("SIGTERM waiting before the start") << QList<int>{ SIGTERM } << SIGTERM << Moment::Start;
+    QTest::newRow("SIGHUP waiting before the start")  << all                   << SIGHUP  << Moment::Start;
+}
+
+// A mask inherited from a launcher does not keep the program from being told to stop: the
+// three signals are taken at start, and one that was already waiting before the program had
+// made anything of itself ends it as well, with status 0 and not by the signal.
+void tst_Process::blockedSignalsStillEndIt()
+{
+    QFETCH(QList<int>, blocked);
+    QFETCH(int, sent);
+    QFETCH(Moment, moment);
+    m_hintro->setProcessEnvironment(environment(m_x.display()));
+    startWithSignals(*m_hintro, { bitsOf(blocked), 0, moment == Moment::Start ? bitsOf({ sent }) : 0 });
+    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(m_hintro->waitForStarted(5000));
+    if (moment == Moment::WindowShown) {
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(kMainCaption).isEmpty()
+                                      || m_hintro->state() == QProcess::NotRunning,
+                                  "no main window", 10000);
+        QVERIFY2(m_hintro->state() == QProcess::Running, m_hintro->readAllStandardError().constData());
+        QCOMPARE(::kill(pid_t(m_hintro->processId()), sent), 0);
+    }
+    QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on running");
+    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_hintro->exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(m_hintro->readAllStandardError()), QString());
+}
+
+void tst_Process::signalWhileConnecting_data()
+{
+    QTest::addColumn<int>("sent");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT")  << SIGINT;
+    QTest::newRow("SIGHUP")  << SIGHUP;
+}
+
+// An X server that does not answer holds the program in its connection before it has made any
+// window; being told to stop then still ends it at once with status 0, not by the signal.
+void tst_Process::signalWhileConnecting()
+{
+    QFETCH(int, sent);
+    const QList<pid_t> servers = childrenCalled("Xvfb");
+    XServer x;
+    const QString failed = x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QList<pid_t> started = childrenCalled("Xvfb");
+    started.removeIf([&](pid_t pid) { return servers.contains(pid); });
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(::kill(started.first(), SIGSTOP), 0);
+    auto resume = qScopeGuard([&] { ::kill(started.first(), SIGCONT); });   // before the server ends
+    m_hintro->setProcessEnvironment(environment(x.display()));
+    startWithSignals(*m_hintro, {});
+    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(m_hintro->waitForStarted(5000));
+    // Its X11 plugin loaded, it is connecting and waits for the server's answer.
+    QTRY_VERIFY_WITH_TIMEOUT(hasMapped(m_hintro->processId(), "libqxcb.so")
+                                 || m_hintro->state() == QProcess::NotRunning, 10000);
+    QVERIFY2(m_hintro->state() == QProcess::Running, m_hintro->readAllStandardError().constData());
+
+    QCOMPARE(::kill(pid_t(m_hintro->processId()), sent), 0);
+    QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on waiting for the server");
+    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_hintro->exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(m_hintro->readAllStandardError()), QString());
+}
+
+// Started with stderr a pipe nobody reads any more and no XDG_RUNTIME_DIR, so that the toolkit
+// has a warning to write at start: the write fails, and the program runs on; SIGTERM ends it.
+void tst_Process::closedPipeKillsNothing()
+{
+    QProcessEnvironment env = environment(m_x.display());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    m_hintro->setProcessEnvironment(env);
+    m_hintro->setChildProcessModifier([] {
+        SignalState().apply();
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            ::_exit(127);
+        ::close(pipe[0]);
+        ::dup2(pipe[1], 2);
+        ::close(pipe[1]);
+    });
+    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(m_hintro->waitForStarted(5000));
+
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(kMainCaption).isEmpty()
+                                  || m_hintro->state() == QProcess::NotRunning,
+                              "no main window", 10000);
+    QVERIFY2(m_hintro->state() == QProcess::Running,
+             qPrintable(QStringLiteral("ended: %1 %2").arg(m_hintro->exitStatus() == QProcess::CrashExit
+                                                               ? QStringLiteral("by a signal")
+                                                               : QStringLiteral("with status"))
+                            .arg(m_hintro->exitCode())));
+    QCOMPARE(::kill(pid_t(m_hintro->processId()), SIGTERM), 0);
+    QVERIFY2(endsWithin(*m_hintro, 5000), "SIGTERM did not end the program");
+    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_hintro->exitCode(), 0);
+}
+
+void tst_Process::viewerSignalState_data()
+{
+    QTest::addColumn<QList<int>>("blocked");       // in the mask the program is started with
+    QTest::addColumn<QList<int>>("ignored");       // ignored when the program starts
+    QTest::newRow("nothing blocked or ignored")     << QList<int>{}                          << QList<int>{};
+    QTest::newRow("SIGTERM blocked")                << QList<int>{ SIGTERM }                 << QList<int>{};
+    QTest::newRow("SIGTERM, SIGINT, SIGHUP blocked") << QList<int>{ SIGTERM, SIGINT, SIGHUP } << QList<int>{};
+    QTest::newRow("SIGHUP ignored, as nohup does")  << QList<int>{}                          << QList<int>{ SIGHUP };
+    QTest::newRow("SIGHUP ignored, SIGTERM blocked") << QList<int>{ SIGTERM }                << QList<int>{ SIGHUP };
+}
+
+// A viewer starts as a program started from the user's shell would: nothing blocked, every
+// signal at its default, SIGPIPE included, whatever the program does with them for itself.
+// Only a signal the user ignored when starting the program stays ignored.
+void tst_Process::viewerSignalState()
+{
+    QFETCH(QList<int>, blocked);
+    QFETCH(QList<int>, ignored);
+    {
+        QFile vocabulary(path(QStringLiteral("drive_c/hintro/vocab.txt")));
+        QVERIFY(vocabulary.open(QIODevice::WriteOnly));
+    }
+    // The viewer notes the mask and the ignored signals of its own process, then ends.
+    const QString note = path(QStringLiteral("viewer-signals"));
+    {
+        QFile shim(path(QStringLiteral("bin/notepad.exe")));
+        QVERIFY(shim.open(QIODevice::WriteOnly));
+        shim.write(QStringLiteral("#!/bin/sh\n"
+                                  "while read -r name value; do\n"
+                                  "    case $name in SigBlk:|SigIgn:) echo \"$name $value\";; esac\n"
+                                  "done < /proc/$$/status > '%1.tmp'\n"
+                                  "mv '%1.tmp' '%1'\n").arg(note).toUtf8());
+        shim.close();
+        QVERIFY(shim.setPermissions(shim.permissions() | QFileDevice::ExeOwner));
+    }
+    m_hintro->setProcessEnvironment(environment(m_x.display()));
+    startWithSignals(*m_hintro, { bitsOf(blocked), bitsOf(ignored), 0 });
+    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(m_hintro->waitForStarted(5000));
+    QString main, about;
+    QTRY_VERIFY_WITH_TIMEOUT(!(main = m_x.windowCalled(kMainCaption)).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(kAboutCaption)).isEmpty(), 10000);
+    m_x.clickIn(about, { 192, 104 });              // the About window's OK
+    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(kAboutCaption).isEmpty(), 5000);
+    // The book is the second picture of the strip below the menu bar; the client area below
+    // the menu bar is 328 pixels high.
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)"))
+        .match(m_x.xdotool({ QStringLiteral("getwindowgeometry"), main }));
+    QVERIFY(size.hasMatch());
+    m_x.clickIn(main, { 48, size.captured(2).toInt() - 328 + 16 });
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(note), "the book started no viewer", 5000);
+
+    QFile noted(note);
+    QVERIFY(noted.open(QIODevice::ReadOnly));
+    const QString expected = QStringLiteral("SigBlk: %1\nSigIgn: %2\n")
+                                 .arg(0, 16, 16, QLatin1Char('0'))
+                                 .arg(bitsOf(ignored), 16, 16, QLatin1Char('0'));
+    QCOMPARE(QString::fromLatin1(noted.readAll()), expected);
+}
+
+// Started with no session bus named and none in its runtime folder, the program starts no
+// bus of its own: nothing it had started is left on the display once it has ended.
+void tst_Process::noSessionBusLeftBehind()
+{
+    XServer x;
+    const QString failed = x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QProcessEnvironment env = environment(x.display());
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("runtime/bus"))));
+    m_hintro->setProcessEnvironment(env);
+    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(m_hintro->waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!x.windowCalled(kAboutCaption).isEmpty()
+                                 || m_hintro->state() == QProcess::NotRunning, 10000);
+    QVERIFY2(m_hintro->state() == QProcess::Running, m_hintro->readAllStandardError().constData());
+    // The start-up display closes itself after three seconds; by then the start is complete.
+    QTRY_VERIFY_WITH_TIMEOUT(x.windowCalled(kAboutCaption).isEmpty(), 10000);
+    QCOMPARE(::kill(pid_t(m_hintro->processId()), SIGTERM), 0);
+    QVERIFY(endsWithin(*m_hintro, 5000));
+    QCOMPARE(m_hintro->exitCode(), 0);
+
+    m_leftovers = processesOnDisplay(x.display());
+    QStringList left;
+    for (qint64 pid : std::as_const(m_leftovers))
+        left.append(QStringLiteral("%1 %2").arg(pid).arg(commandOf(pid)));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
+}
+
+QTEST_GUILESS_MAIN(tst_Process)
+#include "tst_process.moc"
