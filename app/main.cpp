@@ -77,6 +77,7 @@ int main(int argc, char **argv)
     // Taken before the program sets anything for itself: a started viewer gets it as it was.
     const QList<QByteArray> startEnvironment = process::takeStartState();
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    process::ignoreBrokenPipes();
     const DriveFolder drive = driveFolderFromEnvironment(startFolder());
     const CommandLine line = readCommandLine(argc, argv, environment);
     switch (line.action) {

@@ -53,6 +53,13 @@ QList<QByteArray> takeStartState()
     return environment;
 }
 
+// A write to a pipe whose reader has gone (--help into `head`, a start-up warning on a closed
+// stderr pipe) fails as any other write does, and the program goes on or reports it.
+void ignoreBrokenPipes()
+{
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
 QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name,
                                const std::optional<QByteArray> &value)
 {
@@ -68,8 +75,6 @@ QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &
 // background of a script, a start under nohup) stays ignored; SIGTERM always ends the program.
 void watchCloseSignals()
 {
-    // A start-up warning on a stderr pipe whose reader has gone must not end the program.
-    ::signal(SIGPIPE, SIG_IGN);
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_signalPipe[0] = g_signalPipe[1] = -1;
         g_served = 0;

@@ -14,6 +14,9 @@ void openStandardStreams();
 // program, taken before it sets anything for itself.
 QList<QByteArray> takeStartState();
 
+// A write to a closed pipe never ends the program. Call after takeStartState().
+void ignoreBrokenPipes();
+
 // The environment without the variable NAME; with NAME=value where `value` is given.
 QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name,
                                const std::optional<QByteArray> &value = std::nullopt);
@@ -21,8 +24,8 @@ QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &
 // SIGTERM, and SIGINT and SIGHUP unless ignored at start, end the program with status 0;
 // they are unblocked where the program inherited them blocked. Until serveCloseRequests() they
 // end it at once (the start may hang on a stalled display); after that each arrives on
-// closeRequests() as one byte, for the run-time to close every form. A write to a closed pipe
-// never ends the program. Call before the application object is made.
+// closeRequests() as one byte, for the run-time to close every form. Call before the
+// application object is made.
 void watchCloseSignals();
 int closeRequests();                      // -1 where no pipe could be made
 void serveCloseRequests();
