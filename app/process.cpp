@@ -15,6 +15,13 @@ constexpr int kCloseSignals[] = { SIGTERM, SIGINT, SIGHUP };
 // Signals the user had ignored when starting the program: viewers keep them ignored.
 sigset_t g_ignoredAtStart;
 
+// The signals a program may set: the C library keeps those between the standard ones and the
+// first real-time one for its threads.
+bool isSettable(int signal)
+{
+    return signal < 32 || signal >= SIGRTMIN;
+}
+
 void noteSignal(int signal)
 {
     if (!g_served)
@@ -44,7 +51,7 @@ QList<QByteArray> takeStartState()
     sigemptyset(&g_ignoredAtStart);
     for (int signal = 1; signal < NSIG; ++signal) {
         struct sigaction action = {};
-        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+        if (isSettable(signal) && sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
             sigaddset(&g_ignoredAtStart, signal);
     }
     QList<QByteArray> environment;
@@ -111,7 +118,7 @@ void resetSignalsForChild()
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (signal == SIGKILL || signal == SIGSTOP)
+        if (signal == SIGKILL || signal == SIGSTOP || !isSettable(signal))
             continue;
         action.sa_handler = sigismember(&g_ignoredAtStart, signal) ? SIG_IGN : SIG_DFL;
         sigaction(signal, &action, nullptr);

@@ -292,6 +292,16 @@ void tst_Process::waylandWhenNoXDisplay()
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), compositor.runtimeDir());
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket());
     env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));   // the protocol traffic, on stderr
+    // The Wayland client library and the EGL driver leave allocations behind at exit; a
+    // sanitizer build is told they are not ours (full stacks, so that the libraries show).
+    QTemporaryDir suppressions;
+    QVERIFY(suppressions.isValid());
+    QFile list(suppressions.filePath(QStringLiteral("wayland.supp")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("leak:libwayland-client.so\nleak:libEGL_mesa.so\n");
+    list.close();
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QLatin1String("fast_unwind_on_malloc=0:suppressions=") + list.fileName());
     m_hintro->setProcessEnvironment(env);
     m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
     QVERIFY(m_hintro->waitForStarted(5000));
