@@ -535,12 +535,20 @@ void tst_Process::viewerSignalState()
     m_x.clickIn(main, { 48, size.captured(2).toInt() - 328 + 16 });
     QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(note), "the book started no viewer", 5000);
 
+    // Signals 32 and 33 are the C library's own, which no program can set through it; what
+    // the test run left there is not the program's doing. The rest must be as the user left it.
     QFile noted(note);
     QVERIFY(noted.open(QIODevice::ReadOnly));
-    const QString expected = QStringLiteral("SigBlk: %1\nSigIgn: %2\n")
-                                 .arg(0, 16, 16, QLatin1Char('0'))
-                                 .arg(bitsOf(ignored), 16, 16, QLatin1Char('0'));
-    QCOMPARE(QString::fromLatin1(noted.readAll()), expected);
+    quint64 blockedNow = 0, ignoredNow = 0;
+    for (const QByteArray &line : noted.readAll().split('\n')) {
+        if (line.startsWith("SigBlk:"))
+            blockedNow = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        if (line.startsWith("SigIgn:"))
+            ignoredNow = line.mid(7).trimmed().toULongLong(nullptr, 16);
+    }
+    const quint64 libraryOwn = bitsOf({ 32, 33 });
+    QCOMPARE(blockedNow & ~libraryOwn, quint64(0));
+    QCOMPARE(ignoredNow & ~libraryOwn, bitsOf(ignored));
 }
 
 // Started with no session bus named and none in its runtime folder, the program starts no
