@@ -3,7 +3,7 @@
 
 namespace identity {
 
-QString helpText(const QString &driveFolder)
+QString helpText(const QString &documentFolder)
 {
     return QStringLiteral(
                "Leads you to per-game hint documents: pick a game system, pick a title in its\n"
@@ -14,10 +14,10 @@ QString helpText(const QString &driveFolder)
                "drive folder is $HINTRO_DRIVE_C when set (a relative one is taken from the\n"
                "folder hintro starts in, and ~/ is your home folder), else\n"
                "$XDG_DATA_HOME/hintro/drive_c, else ~/.local/share/hintro/drive_c.\n"
-               "The documents go into: %1/hintro/\n"
+               "The documents go into: %1\n"
                "The viewer is the program notepad.exe on your PATH (write.exe for a .wri\n"
                "document), or xdg-open when there is none.")
-        .arg(driveFolder);
+        .arg(documentFolder);
 }
 
 } // namespace identity

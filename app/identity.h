@@ -16,7 +16,7 @@ inline constexpr char kDriveFolderVariable[] = "HINTRO_DRIVE_C";
 inline constexpr char kDriveFolderInData[] = "hintro/drive_c";
 
 // What --help says above the options: what the program does and where its documents are;
-// `driveFolder` is the folder the program would use.
-QString helpText(const QString &driveFolder);
+// `documentFolder` is the folder the program would use, or why there is none.
+QString helpText(const QString &documentFolder);
 
 } // namespace identity

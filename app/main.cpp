@@ -88,8 +88,9 @@ int main(int argc, char **argv)
     case CommandLine::Action::Help:
     case CommandLine::Action::HelpAll:
         finishOutput(writeHelp(argc, argv, line.action == CommandLine::Action::HelpAll,
-                               identity::helpText(drive.path.isEmpty() ? QStringLiteral("(none: %1)").arg(drive.problem)
-                                                                       : QFile::decodeName(drive.path))));
+                               identity::helpText(drive.path.isEmpty()
+                                                      ? QStringLiteral("nowhere, as %1").arg(drive.problem)
+                                                      : QFile::decodeName(drive.path) + QLatin1String("/hintro/"))));
     case CommandLine::Action::Run:
         break;
     }
