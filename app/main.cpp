@@ -78,6 +78,7 @@ int main(int argc, char **argv)
     const QList<QByteArray> startEnvironment = process::takeStartState();
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     process::ignoreBrokenPipes();
+    process::watchCloseSignals();               // as early as can be: a SIGTERM now ends it with 0
     const DriveFolder drive = driveFolderFromEnvironment(startFolder());
     const CommandLine line = readCommandLine(argc, argv, environment);
     switch (line.action) {
@@ -95,7 +96,6 @@ int main(int argc, char **argv)
         break;
     }
 
-    process::watchCloseSignals();
     startNoSessionBus(environment);
     ToolkitArguments toolkit(argv[0], line.toolkitArguments + platformArguments(line, environment));
     StartOptions options;

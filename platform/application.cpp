@@ -138,7 +138,15 @@ int Application::runUntilEnded()
 {
     if (Form::loadedForms().isEmpty())
         return 0;
-    return lifetime::runEventLoop();
+    const int status = lifetime::runEventLoop();
+    // Qt 6.4's Wayland plugin can hang in its own teardown, waiting for its event thread, which
+    // waits in turn for the compositor: the windows are gone but the process would live on. The
+    // program keeps nothing that must be written at its end, so on Wayland it ends here.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 void endProgram()
