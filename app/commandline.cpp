@@ -2,6 +2,7 @@
 #include "commandline.h"
 
 #include "identity.h"
+#include "process.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -82,7 +83,7 @@ bool written(std::FILE *stream)
 }
 } // namespace
 
-CommandLine readCommandLine(int argc, char **argv, const QProcessEnvironment &environment)
+CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &environment)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -129,17 +130,17 @@ CommandLine readCommandLine(int argc, char **argv, const QProcessEnvironment &en
     if (parser.isSet(display)) {
         line.displaySource = CommandLine::DisplaySource::Option;
         line.display = parser.values(display).constLast().toLocal8Bit();
-    } else if (environment.contains(QStringLiteral("DISPLAY"))) {
+    } else if (const auto named = process::variable(environment, "DISPLAY")) {
         line.displaySource = CommandLine::DisplaySource::Environment;
-        line.display = environment.value(QStringLiteral("DISPLAY")).toLocal8Bit();
+        line.display = *named;
     }
     const QString platform = QStringLiteral("platform");
     if (parser.isSet(platform))
         line.platform = parser.values(platform).constLast().toLocal8Bit();
     else
-        line.platform = environment.value(QStringLiteral("QT_QPA_PLATFORM")).toLocal8Bit();
+        line.platform = process::variable(environment, "QT_QPA_PLATFORM").value_or(QByteArray());
     line.themeChosen = parser.isSet(QStringLiteral("platformtheme"))
-                    || !environment.value(QStringLiteral("QT_QPA_PLATFORMTHEME")).isEmpty();
+                    || !process::variable(environment, "QT_QPA_PLATFORMTHEME").value_or(QByteArray()).isEmpty();
     return line;
 }
 

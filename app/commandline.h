@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QProcessEnvironment>
 #include <QString>
 #include <vector>
 
@@ -25,8 +24,9 @@ struct CommandLine {
     bool themeChosen = false;             // -platformtheme or $QT_QPA_PLATFORMTHEME
 };
 
-// Reads the arguments and the variables that choose the display, platform and theme.
-CommandLine readCommandLine(int argc, char **argv, const QProcessEnvironment &environment);
+// Reads the arguments and the variables of `environment` (NAME=value) that choose the display,
+// platform and theme.
+CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &environment);
 
 // --help (with the toolkit's options for --help-all) and --version, written to standard
 // output; false when it could not be written, as on a full disk.

@@ -2,6 +2,7 @@
 #include "drivefolder.h"
 
 #include "identity.h"
+#include "process.h"
 
 #include <QFile>
 #include <QList>
@@ -34,9 +35,9 @@ QByteArray cleanPath(const QByteArray &path)
 
 // $HOME where it is an absolute path; a relative one names no folder, so the password
 // database's entry serves instead.
-QByteArray homeFolder()
+QByteArray homeFolder(const QList<QByteArray> &environment)
 {
-    const QByteArray home = qgetenv("HOME");
+    const QByteArray home = process::variable(environment, "HOME").value_or(QByteArray());
     if (isAbsolute(home))
         return home;
     if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
@@ -45,14 +46,14 @@ QByteArray homeFolder()
 }
 } // namespace
 
-DriveFolder driveFolderFromEnvironment(const QByteArray &startFolder)
+DriveFolder driveFolderFrom(const QList<QByteArray> &environment, const QByteArray &startFolder)
 {
     const char *variable = identity::kDriveFolderVariable;
-    QByteArray chosen = qgetenv(variable);
+    QByteArray chosen = process::variable(environment, variable).value_or(QByteArray());
     if (!chosen.isEmpty()) {
         // A desktop entry's Exec=env HINTRO_DRIVE_C=~/dos/c leaves the tilde to the program.
         if (chosen == "~" || chosen.startsWith("~/")) {
-            const QByteArray home = homeFolder();
+            const QByteArray home = homeFolder(environment);
             if (home.isEmpty())
                 return { {}, QStringLiteral("the drive folder %1=%2 starts with ~, and there is no home folder.")
                                  .arg(QLatin1String(variable), QFile::decodeName(chosen)) };
@@ -67,9 +68,9 @@ DriveFolder driveFolderFromEnvironment(const QByteArray &startFolder)
         }
         return { cleanPath(chosen), {} };
     }
-    QByteArray data = qgetenv("XDG_DATA_HOME");
+    QByteArray data = process::variable(environment, "XDG_DATA_HOME").value_or(QByteArray());
     if (!isAbsolute(data)) {                  // a relative one is to be ignored
-        const QByteArray home = homeFolder();
+        const QByteArray home = homeFolder(environment);
         if (home.isEmpty())
             return { {}, QStringLiteral("there is no home folder for the drive folder, and neither "
                                         "%1 nor XDG_DATA_HOME names one.").arg(QLatin1String(variable)) };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 struct DriveFolder {
@@ -9,11 +10,11 @@ struct DriveFolder {
     QString problem;                      // then why, in words for the user
 };
 
-// From this process's environment: HINTRO_DRIVE_C when set (a relative one taken against
+// From `environment` (NAME=value): HINTRO_DRIVE_C when set (a relative one taken against
 // `startFolder`, a leading ~/ the home folder), else $XDG_DATA_HOME/hintro/drive_c, else
 // ~/.local/share/hintro/drive_c. The home folder is $HOME where that is absolute, else the
 // one the password database gives. `startFolder` is "" where the start folder is gone.
-DriveFolder driveFolderFromEnvironment(const QByteArray &startFolder);
+DriveFolder driveFolderFrom(const QList<QByteArray> &environment, const QByteArray &startFolder);
 
 // The folder the program is started in, byte for byte; "" when it no longer exists.
 QByteArray startFolder();

@@ -35,11 +35,11 @@ namespace {
 // X11 (under Wayland, XWayland provides it). Where that display cannot be opened but a Wayland
 // compositor is there, as with a stale DISPLAY in a terminal of a Wayland session, the program
 // runs there instead.
-QList<QByteArray> platformArguments(const CommandLine &line, const QProcessEnvironment &environment)
+QList<QByteArray> platformArguments(const CommandLine &line, const QList<QByteArray> &environment)
 {
     if (!line.platform.isEmpty() || line.displaySource == CommandLine::DisplaySource::None)
         return {};
-    if (!environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+    if (!process::variable(environment, "WAYLAND_DISPLAY").value_or(QByteArray()).isEmpty())
         return { "-platform", "xcb;wayland" };
     return { "-platform", "xcb" };
 }
@@ -47,11 +47,11 @@ QList<QByteArray> platformArguments(const CommandLine &line, const QProcessEnvir
 // With no session bus named, the D-Bus library would start one of its own for the X display
 // (autolaunch), which outlives the program; a user's bus at $XDG_RUNTIME_DIR/bus is still found.
 // What the program sets for itself stays with it: viewers get the start environment.
-void startNoSessionBus(const QProcessEnvironment &environment)
+void startNoSessionBus(const QList<QByteArray> &environment)
 {
-    if (environment.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
+    if (process::variable(environment, "DBUS_SESSION_BUS_ADDRESS"))
         return;
-    const QByteArray runtime = QFile::encodeName(environment.value(QStringLiteral("XDG_RUNTIME_DIR")));
+    const QByteArray runtime = process::variable(environment, "XDG_RUNTIME_DIR").value_or(QByteArray());
     struct stat info;
     if (!runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &info) == 0 && S_ISSOCK(info.st_mode))
         return;
@@ -75,11 +75,10 @@ int main(int argc, char **argv)
 {
     process::openStandardStreams();             // before anything can open a file
     // Taken before the program sets anything for itself: a started viewer gets it as it was.
-    const QList<QByteArray> startEnvironment = process::takeStartState();
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QList<QByteArray> environment = process::takeStartState();
     process::ignoreBrokenPipes();
     process::watchCloseSignals();               // as early as can be: a SIGTERM now ends it with 0
-    const DriveFolder drive = driveFolderFromEnvironment(startFolder());
+    const DriveFolder drive = driveFolderFrom(environment, startFolder());
     const CommandLine line = readCommandLine(argc, argv, environment);
     switch (line.action) {
     case CommandLine::Action::UsageError:
@@ -110,7 +109,7 @@ int main(int argc, char **argv)
     options.closeRequests = process::closeRequests();
     Application program(toolkit.argc(), toolkit.argv(), options);
     process::serveCloseRequests();
-    setHostSystem({ drive.path, drive.problem, viewerEnvironment(startEnvironment, line, program),
+    setHostSystem({ drive.path, drive.problem, viewerEnvironment(environment, line, program),
                     process::resetSignalsForChild });
     return program.run<About>();
 }

@@ -17,6 +17,9 @@ QList<QByteArray> takeStartState();
 // A write to a closed pipe never ends the program. Call after takeStartState().
 void ignoreBrokenPipes();
 
+// The value of NAME in `environment`; nullopt where it is not set.
+std::optional<QByteArray> variable(const QList<QByteArray> &environment, const QByteArray &name);
+
 // The environment without the variable NAME; with NAME=value where `value` is given.
 QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name,
                                const std::optional<QByteArray> &value = std::nullopt);

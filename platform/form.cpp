@@ -121,7 +121,7 @@ void Form::unload()
     loadedList().removeOne(this);
     deleteLater();
     if (loadedList().isEmpty()) {
-        lifetime::lastFormUnloaded();
+        lifetime::end();                            // the program ends with its last form
         return;
     }
     // The form that had the keyboard goes: the last loaded of those still shown takes it, as a

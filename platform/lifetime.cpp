@@ -17,11 +17,6 @@ void formLoaded(bool firstLoaded)
         g_ended = false;
 }
 
-void lastFormUnloaded()
-{
-    end();
-}
-
 void end()
 {
     g_ended = true;

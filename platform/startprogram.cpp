@@ -132,11 +132,6 @@ void setHostSystem(const HostSystem &host)
     g_host = host;
 }
 
-const HostSystem &hostSystem()
-{
-    return g_host;
-}
-
 StartRecorder::StartRecorder() : m_outer(g_recorder)
 {
     g_recorder = this;

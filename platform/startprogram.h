@@ -22,7 +22,6 @@ struct HostSystem {
     void (*childSetUp)() = nullptr;       // run in each started program just before it starts
 };
 void setHostSystem(const HostSystem &host);
-const HostSystem &hostSystem();
 
 // While a StartRecorder lives, startProgram() records the command line and window style
 // instead of starting anything; the real start comes back when it goes out of scope.

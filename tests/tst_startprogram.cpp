@@ -3,6 +3,7 @@
 #include "drivefolder.h"
 #include "internal/hostfiles.h"
 #include "mainform.h"
+#include "process.h"
 #include "startprogram.h"
 #include "support.h"
 
@@ -18,7 +19,7 @@ namespace {
 // process's environment as it is now.
 QString driveFolderNow()
 {
-    return QFile::decodeName(driveFolderFromEnvironment(startFolder()).path);
+    return QFile::decodeName(driveFolderFrom(process::takeStartState(), startFolder()).path);
 }
 QString hostPathNow(const QString &dosPath)
 {
@@ -26,8 +27,7 @@ QString hostPathNow(const QString &dosPath)
 }
 Viewer findViewerNow(const QString &program)
 {
-    takeStartEnvironment();
-    return ::findViewer(program, hostSystem().environment);
+    return ::findViewer(program, process::takeStartState());
 }
 
 // A process's parent and whether it still runs (a zombie has ended), from /proc.

@@ -5,8 +5,6 @@ namespace lifetime {
 
 // A form is being loaded; when none was loaded, the program is running again.
 void formLoaded(bool firstLoaded);
-// The last loaded form has gone: the program ends.
-void lastFormUnloaded();
 // Ends the program: every event loop, nested ones included, returns at once.
 void end();
 // True once the program has ended, and until a form loads again.

@@ -45,8 +45,9 @@ void dropPlatformLimits(QtMsgType type, const QMessageLogContext &context, const
 
 void takeStartEnvironment()
 {
-    const DriveFolder drive = driveFolderFromEnvironment(startFolder());
-    setHostSystem({ drive.path, drive.problem, process::takeStartState(), nullptr });
+    const QList<QByteArray> environment = process::takeStartState();
+    const DriveFolder drive = driveFolderFrom(environment, startFolder());
+    setHostSystem({ drive.path, drive.problem, environment, nullptr });
 }
 
 void ignorePlatformLimits()
