@@ -206,7 +206,9 @@ void tst_Looks::pictures_data()
     QTest::addColumn<QString>("xftDpi");            // "" to leave the X resources alone
     QTest::addColumn<double>("scale");
     QTest::addColumn<bool>("dark");
-    const QStringList darkTheme{ u"QT_QPA_PLATFORMTHEME=gtk3"_s, u"GTK_THEME=Adwaita:dark"_s };
+    // GTK's accessibility bridge, of no use here, leaves an allocation behind at exit, which a
+    // sanitizer build would report.
+    const QStringList darkTheme{ u"QT_QPA_PLATFORMTHEME=gtk3"_s, u"GTK_THEME=Adwaita:dark"_s, u"NO_AT_BRIDGE=1"_s };
     QTest::newRow("scale 1")    << QStringList{} << QString() << 1.0 << false;
     QTest::newRow("scale 1.25") << QStringList{u"QT_SCALE_FACTOR=1.25"_s} << QString() << 1.25 << false;
     QTest::newRow("scale 1.5")  << QStringList{u"QT_SCALE_FACTOR=1.5"_s}  << QString() << 1.5  << false;
