@@ -38,14 +38,15 @@ constexpr AccessibleText kAccessible[] = {
     { "ListGames",  "Titles",       nullptr                        },
 };
 
-// Where a family is missing, the first installed of its stand-ins serves: Liberation Sans has
-// the metrics of Arial and serves for MS Sans Serif too. Only the window surface has the first
-// font, and nothing is drawn on it.
+// Where a family is missing, the first installed of its stand-ins serves. Liberation Sans, Arimo
+// and Nimbus Sans have the widths of Arial, and serve for MS Sans Serif too: the list's titles and
+// the system's name fit their boxes as drawn. DejaVu Sans, wider, only where none of them is
+// installed. Only the window surface has the first font, and nothing is drawn on it.
 //  font                           family               points  bold    stand-ins
 constexpr FontSpec kWindowFont   = { "EngraversGothic BT",  8.25, false, { "Liberation Sans Narrow", "DejaVu Sans" } };
-constexpr FontSpec kDropDownFont = { "MS Sans Serif",       8.25, false, { "Liberation Sans",        "DejaVu Sans" } };
-constexpr FontSpec kLabelFont    = { "MS Sans Serif",      18.0,  true,  { "Liberation Sans",        "DejaVu Sans" } };
-constexpr FontSpec kListFont     = { "Arial",               9.75, false, { "Liberation Sans",        "DejaVu Sans" } };
+constexpr FontSpec kDropDownFont = { "MS Sans Serif",       8.25, false, { "Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans" } };
+constexpr FontSpec kLabelFont    = { "MS Sans Serif",      18.0,  true,  { "Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans" } };
+constexpr FontSpec kListFont     = { "Arial",               9.75, false, { "Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans" } };
 
 // ---- title catalogue ----
 // Each list in the order its titles are added; the list box shows them sorted.

@@ -238,15 +238,18 @@ void Image::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
-void Image::paintEvent(QPaintEvent *event)
+void Image::paintEvent(QPaintEvent *)
 {
-    QLabel::paintEvent(event);
+    // Drawn as a screen of this one's pixel ratio shows it sharp, on the ground it was drawn for.
+    QPainter painter(this);
+    if (const QColor ground = pictureGround(palette()); ground != palette().color(QPalette::Window))
+        painter.fillRect(rect(), ground);
+    painter.drawPixmap(contentsRect().topLeft(), sharpPicture(pixmap(), devicePixelRatioF()));
     auto *box = qobject_cast<PictureBox *>(parentWidget());
     if (!box || !box->hasFocus() || box->currentImage() != this)
         return;
     // Two pixels in the selection colour, on the picture's own edge: the style's focus rectangle
     // is too faint to find on a 32-pixel picture.
-    QPainter painter(this);
     painter.setPen(QPen(palette().highlight().color(), 2));
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
@@ -284,6 +287,14 @@ void PictureBox::setCurrent(int index)
     was->update();
     currentImage()->update();
     announceCurrent();
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    // Under a dark theme the strip keeps the light ground its pictures were drawn for.
+    if (const QColor ground = pictureGround(palette()); ground != palette().color(QPalette::Window))
+        QPainter(this).fillRect(rect(), ground);
+    QFrame::paintEvent(event);
 }
 
 void PictureBox::keyPressEvent(QKeyEvent *event)

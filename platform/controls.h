@@ -116,6 +116,7 @@ public:
     QList<Image *> images() const;        // left to right
     Image *currentImage() const;          // nullptr when it holds no image
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

@@ -9,14 +9,28 @@
 #include <QHash>
 #include <QWidget>
 
+namespace {
+// A family installed from more than one foundry is listed once for each, as "Nimbus Sans [urw]".
+QStringView withoutFoundry(QStringView listed)
+{
+    const qsizetype bracket = listed.indexOf(QLatin1String(" ["));
+    return bracket > 0 && listed.endsWith(u']') ? listed.first(bracket) : listed;
+}
+}
+
 QString installedFamily(const QString &family, const QStringList &standIns)
 {
     // Spelt as installed: family names match without regard to case.
     const QStringList installed = QFontDatabase::families();
-    for (const QString &name : QStringList{family} + standIns)
+    for (const QString &name : QStringList{family} + standIns) {
         for (const QString &have : installed)
             if (name.compare(have, Qt::CaseInsensitive) == 0)
                 return have;
+        // Of a family from several foundries, the one Qt takes for the family's plain name.
+        for (const QString &have : installed)
+            if (withoutFoundry(have).compare(name, Qt::CaseInsensitive) == 0)
+                return QFontInfo(QFont(name)).family();
+    }
     return QFontInfo(QFont(family)).family();       // the one lookup that runs the fallback search
 }
 

@@ -11,7 +11,7 @@ struct FontSpec {
     const char *family;                 // named by the window
     double points;
     bool bold;
-    const char *standIns[2];            // where the family is missing, the first installed serves
+    const char *standIns[4];            // where the family is missing, the first installed serves
 };
 
 // Gives a control its own font, so it no longer follows its window's font.

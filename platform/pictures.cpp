@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QImage>
+#include <QPalette>
 
 namespace {
 QHash<QString, const PictureData *> &registered()
@@ -16,6 +17,7 @@ QHash<QString, const PictureData *> &registered()
 struct Made {
     QHash<QString, QPixmap> pixmaps;
     QHash<QString, QIcon> icons;
+    QHash<std::pair<qint64, int>, QPixmap> sharp;   // by picture and width in device pixels
 };
 
 Made &made()
@@ -66,4 +68,36 @@ QIcon pictureIcon(const QString &name)
     if (found == made().icons.constEnd())
         found = made().icons.insert(name, QIcon(picture(name)));
     return *found;
+}
+
+QPixmap sharpPicture(const QPixmap &picture, qreal devicePixelRatio)
+{
+    if (picture.isNull() || devicePixelRatio == picture.devicePixelRatio())
+        return picture;
+    const QSize size = (picture.deviceIndependentSize() * devicePixelRatio).toSize();
+    const std::pair key(picture.cacheKey(), size.width());
+    auto found = made().sharp.constFind(key);
+    if (found == made().sharp.constEnd()) {
+        // Each device pixel takes the picture's pixel under its centre.
+        const QImage from = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage to(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y) {
+            const int fromY = (2 * y + 1) * from.height() / (2 * size.height());
+            const auto *in = reinterpret_cast<const QRgb *>(from.constScanLine(fromY));
+            auto *out = reinterpret_cast<QRgb *>(to.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                out[x] = in[(2 * x + 1) * from.width() / (2 * size.width())];
+        }
+        to.setDevicePixelRatio(devicePixelRatio);
+        found = made().sharp.insert(key, QPixmap::fromImage(to));
+    }
+    return *found;
+}
+
+QColor pictureGround(const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    if (window.lightness() >= palette.color(QPalette::WindowText).lightness())
+        return window;
+    return QColor(0xef, 0xef, 0xef);        // the window colour of Qt's built-in light palette
 }

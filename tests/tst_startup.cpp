@@ -82,6 +82,8 @@ void tst_Startup::installedFamily_data()
         << QStringList{u"Liberation Sans"_s, u"DejaVu Sans"_s} << u"Liberation Sans"_s;
     QTest::newRow("missing, so is the first stand-in: the next") << u"No Such Family"_s
         << QStringList{u"No Such Stand-in"_s, u"DejaVu Sans"_s} << u"DejaVu Sans"_s;
+    QTest::newRow("missing, the stand-in listed once for each of its foundries: Qt's pick of them")
+        << u"No Such Family"_s << QStringList{u"Nimbus Sans"_s, u"DejaVu Sans"_s} << QString();
     QTest::newRow("missing, no stand-in installed: fontconfig's choice")
         << u"No Such Family"_s << QStringList{u"No Such Stand-in"_s} << QString();
     QTest::newRow("missing, no stand-ins: fontconfig's choice")
@@ -141,7 +143,7 @@ void tst_Startup::controlFonts()
     }
     const QStringList standIns = named == u"EngraversGothic BT"_s
         ? QStringList{u"Liberation Sans Narrow"_s, u"DejaVu Sans"_s}
-        : QStringList{u"Liberation Sans"_s, u"DejaVu Sans"_s};
+        : QStringList{u"Liberation Sans"_s, u"Arimo"_s, u"Nimbus Sans"_s, u"DejaVu Sans"_s};
     QCOMPARE(shown.family(), familyQtEndsOn(named, standIns));
     if (QFontDatabase::families().contains(standIns.first()))
         QCOMPARE(shown.family(), standIns.first());
