@@ -57,13 +57,19 @@ spoken_since() { utterances | tail -n +$(( $1 + 1 )); }
 said_since() { spoken_since "$1" | grep -qF -- "$2"; }
 transcript=$tmp/transcript
 # Presses KEY and waits until Orca has said each TEXT after it (in any utterance); notes what it said.
+# With --held, KEY is let go only after that: a key that closes a window on its press is then let
+# go over the window that comes back. Qt 6.4 holds each key until the screen reader has seen it,
+# and never frees one whose window has gone meanwhile, which a leak check at exit reports.
 press() {
-    local key=$1 mark; shift
+    local held= key mark
+    [[ $1 == --held ]] && { held=1; shift; }
+    key=$1; shift
     mark=$(heard)
-    xdotool key "$key"
+    if [[ -n $held ]]; then xdotool keydown "$key"; else xdotool key "$key"; fi
     for text in "$@"; do
         wait_until 6 said_since "$mark" "$text" || miss "after $key, Orca did not say '$text'"
     done
+    [[ -z $held ]] || xdotool keyup "$key"
     quiet_after "$mark"
     { echo "$key ->"; spoken_since "$mark" | sed 's/^/    /'; } >>"$transcript"
     said=$(spoken_since "$mark")
@@ -190,7 +196,7 @@ press shift+Tab 'Toolbar tool bar' 'Vocabulary push button.' 'Open the vocabular
 # The exit question, answered No: the strip is named with its picture again.
 press Home 'Exit push button.'
 press space 'Exit, are you sure?'
-press n 'Toolbar tool bar' 'Exit push button.' 'Ask whether to exit.'
+press --held n 'Toolbar tool bar' 'Exit push button.' 'Ask whether to exit.'
 # About from the strip: its text; once it is closed, the strip with its picture again.
 press End 'About push button.'
 press Return 'About Hintro! v1.1 dialog'
@@ -198,8 +204,10 @@ press Return 'Toolbar tool bar' 'About push button.' 'Show the About window.'
 
 # --- Exit: Yes ends the program.
 press Home 'Exit push button.'
-press space 'Exit, are you sure?'
-xdotool key Return
+press space 'Exit, are you sure?' 'Yes push button.'
+# Space on the focused Yes answers as it is let go, so no key is still with the screen reader when
+# the program ends (Return answers on its press, before its release has come back).
+xdotool key space
 wait_until 5 stopped || fail "Yes in the exit question did not end the program"
 status=0
 wait "$app" || status=$?
