@@ -57,19 +57,24 @@ spoken_since() { utterances | tail -n +$(( $1 + 1 )); }
 said_since() { spoken_since "$1" | grep -qF -- "$2"; }
 transcript=$tmp/transcript
 # Presses KEY and waits until Orca has said each TEXT after it (in any utterance); notes what it said.
-# With --held, KEY is let go only after that: a key that closes a window on its press is then let
-# go over the window that comes back. Qt 6.4 holds each key until the screen reader has seen it,
-# and never frees one whose window has gone meanwhile, which a leak check at exit reports.
+# With --closing WINDOW, KEY closes that window and is let go only once it has gone, over the
+# window that comes back: Qt 6.4 holds each key until the screen reader has seen it, and never
+# frees one whose window has gone meanwhile, which a leak check at exit reports.
 press() {
-    local held= key mark
-    [[ $1 == --held ]] && { held=1; shift; }
+    local closing= key mark
+    [[ $1 == --closing ]] && { closing=$2; shift 2; }
     key=$1; shift
     mark=$(heard)
-    if [[ -n $held ]]; then xdotool keydown "$key"; else xdotool key "$key"; fi
+    if [[ -n $closing ]]; then
+        xdotool keydown "$key"
+        wait_until 5 hidden "$closing" || miss "$key did not close '$closing'"
+        xdotool keyup "$key"
+    else
+        xdotool key "$key"
+    fi
     for text in "$@"; do
         wait_until 6 said_since "$mark" "$text" || miss "after $key, Orca did not say '$text'"
     done
-    [[ -z $held ]] || xdotool keyup "$key"
     quiet_after "$mark"
     { echo "$key ->"; spoken_since "$mark" | sed 's/^/    /'; } >>"$transcript"
     said=$(spoken_since "$mark")
@@ -196,11 +201,11 @@ press shift+Tab 'Toolbar tool bar' 'Vocabulary push button.' 'Open the vocabular
 # The exit question, answered No: the strip is named with its picture again.
 press Home 'Exit push button.'
 press space 'Exit, are you sure?'
-press --held n 'Toolbar tool bar' 'Exit push button.' 'Ask whether to exit.'
+press --closing "$exit_name" n 'Toolbar tool bar' 'Exit push button.' 'Ask whether to exit.'
 # About from the strip: its text; once it is closed, the strip with its picture again.
 press End 'About push button.'
 press Return 'About Hintro! v1.1 dialog'
-press Return 'Toolbar tool bar' 'About push button.' 'Show the About window.'
+press --closing "$about_name" Return 'Toolbar tool bar' 'About push button.' 'Show the About window.'
 
 # --- Exit: Yes ends the program.
 press Home 'Exit push button.'
