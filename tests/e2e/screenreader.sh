@@ -51,7 +51,7 @@ orca_gone() { [[ ! -e /proc/$orca ]] || grep -q '^State:.*Z' "/proc/$orca/status
 # --- What Orca said: its utterances in order, one a line.
 speech_log=$tmp/orca.debug
 # Each is followed by its voice: {...}, or [{...}] for a text the program sent.
-utterances() { sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\[*{.*$/\1/p" "$speech_log" 2>/dev/null; }
+utterances() { sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)'\[*{.*$/\1/p" "$speech_log" 2>/dev/null || true; }
 heard() { utterances | wc -l; }
 spoken_since() { utterances | tail -n +$(( $1 + 1 )); }
 said_since() { spoken_since "$1" | grep -qF -- "$2"; }
@@ -92,7 +92,7 @@ quiet_after() {
 }
 # The utterance that holds TEXT, in what the last key made Orca say, is exactly WHOLE.
 utterance_is() {
-    local line; line=$(grep -F -- "$1" <<<"$said" | tail -n 1)
+    local line; line=$(grep -F -- "$1" <<<"$said" | tail -n 1) || true
     [[ $line == "$2" ]] || miss "Orca said '$line' where '$2' was due"
 }
 
@@ -180,7 +180,9 @@ press Home 'Sega Genesis'
 press Page_Down 'Sega CD'
 press Page_Up 'Sega Genesis'
 # A pick from the open list is read with the drop-down's name.
-press alt+Down 'List with 4 items.'
+# F4 opens the list: with a screen reader listening, Alt+Down has been seen to open the menu bar's
+# Select menu instead, as if Alt had been pressed alone (Qt holds each key for the screen reader).
+press F4 'List with 4 items.'
 press Down 'Sega CD.'
 press Down 'Sega 32X.'
 press Return 'Game system combo box.' 'Sega 32X.'
@@ -219,6 +221,11 @@ wait "$app" || status=$?
 app=
 (( status == 0 )) || fail "the program ended with status $status"
 [[ ! -e $tmp/started ]] || fail "a viewer was started: $(cat "$tmp/started")"
+# Orca ends when told to, and leaves nothing of it running.
+kill "$orca"
+wait_until 10 orca_gone || fail "Orca did not end on SIGTERM"
+wait "$orca" 2>/dev/null || true
+orca=
 
 echo "--- What Orca said, key by key:"
 cat "$transcript"
