@@ -192,6 +192,9 @@ press KP_Enter 'Game system combo box.' 'Sega 32X.'  # where am I
 press Tab 'Sega 32X.' 'List with 1 item.'
 press Down 'Doom '
 utterance_is 'Doom' 'Doom '                 # the title with its trailing space
+# Back onto the drop-down: read with the system picked.
+press shift+Tab 'Game system combo box.' 'Sega 32X.'
+press Tab 'List with 1 item.'
 
 # --- The toolbar strip: its current picture is named each time it takes the focus.
 press Tab 'Toolbar tool bar' 'Exit push button.' 'Ask whether to exit.'
