@@ -30,12 +30,13 @@ constexpr Placement kLayout[] = {
 // What a screen reader reads for each control; the others read their own text.
 constexpr AccessibleText kAccessible[] = {
     //  control      name            description
-    { "Picture1",   "Toolbar",      nullptr                        },
-    { "Exit",       "Exit",         "Ask whether to exit"          },
-    { "Image3",     "Vocabulary",   "Open the vocabulary document" },
-    { "Image2",     "About",        "Show the About window"        },
-    { "Combo1",     "Game system",  nullptr                        },
-    { "ListGames",  "Titles",       nullptr                        },
+    { "Picture1",   "Toolbar",      nullptr                              },
+    { "Exit",       "Exit",         "Ask whether to exit"                },
+    { "Image3",     "Vocabulary",   "Open the vocabulary document"       },
+    { "Image2",     "About",        "Show the About window"              },
+    { "Combo1",     "Game system",  nullptr                              },  // its value is the picked system
+    { "ListGames",  "Titles",       nullptr                              },
+    { "Command1",   nullptr,        "Open the selected title's document" },  // named by its caption, "OK"
 };
 
 // Where a family is missing, the first installed of its stand-ins serves. Liberation Sans, Arimo

@@ -75,17 +75,27 @@ public:
 };
 
 // Qt's own drop-down reads its current text as its name on Linux, and nothing before a pick.
-// Here the name is the control's own, the value is the picked entry, and the entries are its child.
-class DropDownAccessible : public QAccessibleWidget
+// Here the name is the control's own, and the picked entry is both its value and the one text of
+// its box, all of it selected, as an edit box shows a picked text: a screen reader reads a
+// drop-down's text as what it shows, and hears a selected text inserted as a new pick. The
+// entries are its child.
+class DropDownAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
     explicit DropDownAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+    QString shown() const { return box()->currentIndex() < 0 ? QString() : box()->currentText(); }
 
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return box()->currentIndex() < 0 ? QString() : box()->currentText();
+            return shown();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
@@ -120,6 +130,33 @@ public:
             QAccessibleWidget::doAction(action);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    // The box's text: read only, and selected whole.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    int selectionCount() const override { return shown().isEmpty() ? 0 : 1; }
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = selectionIndex == 0 ? characterCount() : 0;
+    }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
 };
 
 // A form with the dialog border is a dialog, and modal while it is shown modally.
@@ -224,7 +261,8 @@ void describeControls(QWidget *form, std::span<const AccessibleText> texts)
     for (const AccessibleText &t : texts) {
         auto *control = form->findChild<QWidget *>(QLatin1String(t.control));
         Q_ASSERT_X(control, "describeControls", t.control);
-        control->setAccessibleName(QLatin1String(t.name));
+        if (t.name)
+            control->setAccessibleName(QLatin1String(t.name));
         if (t.description)
             control->setAccessibleDescription(QLatin1String(t.description));
     }

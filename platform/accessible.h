@@ -8,7 +8,7 @@ class QWidget;
 // A control's name and description as a screen reader reads them out.
 struct AccessibleText {
     const char *control;                // the control's name
-    const char *name;
+    const char *name;                   // nullptr: its own caption
     const char *description;            // nullptr: none
 };
 

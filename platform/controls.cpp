@@ -121,6 +121,42 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent *event)
     emit doubleClick();
 }
 
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    // With no entry selected, the current row is only where the view starts: Qt would move on
+    // from it, so that Down skipped the first entry and Home or Up selected nothing. The first key
+    // selects from the top instead; once an entry is selected, the keys move as ever.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && count() > 0 && selectedItems().isEmpty()) {
+        int row = -1;
+        switch (event->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Home:
+        case Qt::Key_PageUp:   row = 0; break;
+        case Qt::Key_End:      row = count() - 1; break;
+        case Qt::Key_PageDown:                         // a page on from the first entry
+            setCurrentRow(0, QItemSelectionModel::NoUpdate);
+            row = moveCursor(QAbstractItemView::MovePageDown, event->modifiers()).row();
+            break;
+        default: break;
+        }
+        if (row >= 0) {
+            const bool stays = row == currentRow();
+            setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            if (stays) {
+                // Qt tells assistive tools of the entry only when the current row moves.
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(row);
+                QAccessible::updateAccessibility(&focus);
+            }
+            event->accept();
+            return;
+        }
+    }
+    QListWidget::keyPressEvent(event);
+}
+
 // ---- drop-down list ----
 
 DropDown::DropDown(QWidget *parent, const char *name) : QComboBox(parent)
@@ -134,6 +170,20 @@ DropDown::DropDown(QWidget *parent, const char *name) : QComboBox(parent)
     // activated comes with every pick by mouse, keys or wheel, also of the same entry
     // again, and never with a change made by the program.
     connect(this, &QComboBox::activated, this, &DropDown::click);
+}
+
+void DropDown::keyPressEvent(QKeyEvent *event)
+{
+    const int was = currentIndex();
+    QComboBox::keyPressEvent(event);
+    // An arrow, page or letter key in the closed drop-down picks without moving the focus, and
+    // Qt tells assistive tools nothing of it. The box's text, selected whole, is told as
+    // inserted: a screen reader says a selected text that comes in. A pick from the open list
+    // is read with the drop-down when the focus comes back from the list.
+    if (currentIndex() != was && currentIndex() >= 0 && !view()->isVisible()) {
+        QAccessibleTextInsertEvent picked(this, 0, currentText());
+        QAccessible::updateAccessibility(&picked);
+    }
 }
 
 void DropDown::addEntry(const QString &text)
@@ -324,7 +374,9 @@ void PictureBox::focusInEvent(QFocusEvent *event)
     QFrame::focusInEvent(event);
     if (Image *image = currentImage()) {
         image->update();
-        announceCurrent();
+        // Qt tells assistive tools of the strip's own focus only after this handler: the picture's
+        // focus is told after it, or the strip's would hide it.
+        QMetaObject::invokeMethod(this, &PictureBox::announceCurrent, Qt::QueuedConnection);
     }
 }
 

@@ -37,6 +37,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // With no entry selected, the first arrow, Home, End or page key selects one.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 class DropDown : public QComboBox
@@ -48,6 +50,8 @@ public:
     QString selectedText() const;         // "" while no entry is selected
 signals:
     void click();                         // each time the user picks an entry, also the same one again
+protected:
+    void keyPressEvent(QKeyEvent *event) override;   // a pick by key is told to assistive tools
 };
 
 enum class Align { Left, Center };

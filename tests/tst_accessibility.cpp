@@ -44,6 +44,7 @@ private slots:
     void namesRolesDescriptions_data();
     void namesRolesDescriptions();
     void dropDownNamedBeforeAndAfterPick();
+    void dropDownTextIsItsPick();
     void titlesLabelledBySystem();
     void aboutIsDialog_data();
     void aboutIsDialog();
@@ -93,7 +94,8 @@ void tst_Accessibility::namesRolesDescriptions_data()
     QTest::newRow("Combo1") << u"Combo1"_s << int(QAccessible::ComboBox) << u"Game system"_s << u""_s;
     QTest::newRow("ListGames") << u"ListGames"_s << int(QAccessible::List) << u"Titles"_s << u""_s;
     QTest::newRow("lblSystem") << u"lblSystem"_s << int(QAccessible::StaticText) << u"Sega Genesis"_s << u""_s;
-    QTest::newRow("Command1") << u"Command1"_s << int(QAccessible::Button) << u"OK"_s << u""_s;
+    QTest::newRow("Command1") << u"Command1"_s << int(QAccessible::Button) << u"OK"_s
+                              << u"Open the selected title's document"_s;
     QTest::newRow("About") << u"About"_s << int(QAccessible::Dialog) << u"About Hintro! v1.1"_s << u""_s;
     QTest::newRow("About Image1") << u"Image1"_s << int(QAccessible::Graphic) << u"Hintro! v1.1"_s << u""_s;
     QTest::newRow("About OK") << u"About Command1"_s << int(QAccessible::Button) << u"OK"_s << u""_s;
@@ -138,6 +140,32 @@ void tst_Accessibility::dropDownNamedBeforeAndAfterPick()
     QVERIFY(entries);
     QCOMPARE(entries->object(), dropDown->view());
     QCOMPARE(entries->childCount(), 4);
+}
+
+// A screen reader reads a drop-down's value from the text of its box: the picked entry, all of it
+// selected, and nothing while none is picked.
+void tst_Accessibility::dropDownTextIsItsPick()
+{
+    auto *dropDown = child<QComboBox>(*form, "Combo1");
+    QAccessibleTextInterface *text = accessibleOf(dropDown)->textInterface();
+    QVERIFY(text);
+    const auto box = [text] {
+        int start = -1, end = -1;
+        text->selection(0, &start, &end);
+        return u"%1 [%2, %3) of %4"_s.arg(text->text(0, text->characterCount()))
+                   .arg(start).arg(end).arg(text->selectionCount());
+    };
+    QCOMPARE(text->characterCount(), 0);
+    QCOMPARE(text->selectionCount(), 0);
+    pick(dropDown, u"Sega CD"_s);
+    QCOMPARE(box(), u"Sega CD [0, 7) of 1"_s);
+    // An arrow key in the closed drop-down picks the next entry.
+    dropDown->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), dropDown);
+    QTest::keyClick(dropDown, Qt::Key_Down);
+    QCOMPARE(child<QLabel>(*form, "lblSystem")->text(), u"Sega 32X"_s);
+    QCOMPARE(box(), u"Sega 32X [0, 8) of 1"_s);
+    QCOMPARE(text->text(5, 8), u"32X"_s);
 }
 
 void tst_Accessibility::titlesLabelledBySystem()

@@ -68,6 +68,7 @@ private:
                  dropDown()->currentText() };
     }
     void choose(const QString &source);    // "menu:<item>" or "drop-down:<entry>"
+    void focusTitlesOf(const QString &source);   // the list of a choice ("": at start), with the focus
 
 private slots:
     void initTestCase() { ignorePlatformLimits(); }
@@ -107,6 +108,10 @@ private slots:
     void systemLabelCentred();
     void menuBarShowsEveryEntry_data();
     void menuBarShowsEveryEntry();
+    void listKeysFromNoSelection_data();
+    void listKeysFromNoSelection();
+    void listPageKeyFromNoSelection_data();
+    void listPageKeyFromNoSelection();
 };
 
 void tst_Mainform::init()
@@ -592,6 +597,89 @@ void tst_Mainform::menuBarShowsEveryEntry()
     if (points <= 9)                                  // where it fits, the desktop's own font
         QCOMPARE(QFontInfo(bar->font()).pointSizeF(), QFontInfo(desktop).pointSizeF());
     QCOMPARE(child<QWidget>(*form, "client")->size(), QSize(230, 328));
+}
+
+void tst_Mainform::focusTitlesOf(const QString &source)
+{
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    if (!source.isEmpty())
+        choose(source);
+    list()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), list());
+}
+
+void tst_Mainform::listKeysFromNoSelection_data()
+{
+    QTest::addColumn<QString>("source");              // "" for the list at start
+    QTest::addColumn<QList<int>>("keys");             // pressed once the list has the focus
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("keypad");                 // the keys as the number pad sends them
+    const QList<std::pair<const char *, int>> firstKeys = {
+        { "Down", Qt::Key_Down }, { "Up", Qt::Key_Up }, { "Home", Qt::Key_Home },
+        { "End", Qt::Key_End }, { "PageUp", Qt::Key_PageUp }, { "PageDown", Qt::Key_PageDown },
+    };
+    for (const auto &[name, key] : firstKeys) {
+        const bool last = key == Qt::Key_End, page = key == Qt::Key_PageDown;
+        if (!page)                                    // a page on: listPageKeyFromNoSelection
+            QTest::addRow("22 titles, %s", name)
+                << u""_s << QList<int>{ key } << (last ? kGenesisShown.last() : kGenesisShown.first()) << false;
+        QTest::addRow("one title, %s", name) << u"drop-down:Sega 32X"_s << QList<int>{ key } << u"Doom "_s << false;
+    }
+    QTest::newRow("22 titles, keypad Down") << u""_s << QList<int>{ Qt::Key_Down } << kGenesisShown.first() << true;
+    // Once a title is selected, the keys move on from it.
+    QTest::newRow("22 titles, Down, Down") << u""_s << QList<int>{ Qt::Key_Down, Qt::Key_Down } << kGenesisShown.at(1)
+                                           << false;
+    QTest::newRow("22 titles, End, Up") << u""_s << QList<int>{ Qt::Key_End, Qt::Key_Up } << kGenesisShown.at(20)
+                                        << false;
+    QTest::newRow("22 titles, Down, End, Home")
+        << u""_s << QList<int>{ Qt::Key_Down, Qt::Key_End, Qt::Key_Home } << kGenesisShown.first() << false;
+    QTest::newRow("one title, Down, Down") << u"drop-down:Sega 32X"_s << QList<int>{ Qt::Key_Down, Qt::Key_Down }
+                                           << u"Doom "_s << false;
+    QTest::newRow("Sega CD after a refill, Down")
+        << u"menu:mnuSelectCD"_s << QList<int>{ Qt::Key_Down } << kSegaCdShown.first() << false;
+}
+
+void tst_Mainform::listKeysFromNoSelection()
+{
+    QFETCH(QString, source);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, selected);
+    QFETCH(bool, keypad);
+    focusTitlesOf(source);
+    QCOMPARE(list()->selectedItems().size(), 0);
+    StartRecorder recorder;
+    for (int key : keys)
+        QTest::keyClick(list(), Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(selectedTextOf(list()), selected);
+    QCOMPARE(list()->selectedItems().size(), 1);
+    QCOMPARE(list()->currentItem()->text(), selected);     // the keys go on from it
+    QCOMPARE(recorder.commandLines(), QStringList{});
+}
+
+void tst_Mainform::listPageKeyFromNoSelection_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("22 titles") << u""_s;
+    QTest::newRow("DOS, six titles") << u"menu:mnuSelectDos"_s;
+}
+
+// PageDown as the first key selects the title a page on from the first, as it does from the
+// first title selected.
+void tst_Mainform::listPageKeyFromNoSelection()
+{
+    QFETCH(QString, source);
+    focusTitlesOf(source);
+    clickEntry(list(), list()->item(0)->text());
+    QTest::keyClick(list(), Qt::Key_PageDown);
+    const QString aPageOn = selectedTextOf(list());
+    QVERIFY(aPageOn != list()->item(0)->text());
+
+    choose(source.isEmpty() ? u"menu:mnuSelectGen"_s : source);   // a refill: nothing selected
+    QCOMPARE(list()->selectedItems().size(), 0);
+    QTest::keyClick(list(), Qt::Key_PageDown);
+    QCOMPARE(selectedTextOf(list()), aPageOn);
+    QCOMPARE(list()->selectedItems().size(), 1);
 }
 
 #include "tst_mainform.moc"

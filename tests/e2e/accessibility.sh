@@ -53,17 +53,9 @@ keys() { for k in "$@"; do xdotool key "$k"; sleep 0.15; done; }
 
 # --- The private desktop.
 start_x_server
-unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
 # --- A session bus of its own, and on it the accessibility bus with its registry.
-setsid dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus" >"$tmp/dbus.log" 2>&1 &
-bus=$!
-wait_until 10 grep -q 'unix:' "$tmp/bus" || fail "the session bus did not start: $(cat "$tmp/dbus.log")"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus")
-setsid "$launcher" --launch-immediately >"$tmp/a11y.log" 2>&1 &
-a11y=$!
-a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
-wait_until 10 a11y_ready || fail "the accessibility bus did not start: $(cat "$tmp/a11y.log")"
+start_accessibility_bus
 
 openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 wm=$!

@@ -37,3 +37,18 @@ start_x_server() {
     export XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config QT_QPA_PLATFORM=xcb
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI QT_STYLE_OVERRIDE
 }
+
+# A session bus of its own and on it the accessibility bus with its registry, each in a process
+# group of its own, so that what they start goes with them: end them with kill -- -$a11y -$bus.
+# Sets $bus, $a11y and DBUS_SESSION_BUS_ADDRESS.
+start_accessibility_bus() {
+    unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+    setsid dbus-daemon --session --nofork --print-address=3 3>"$tmp/bus" >"$tmp/dbus.log" 2>&1 &
+    bus=$!
+    wait_until 10 grep -q 'unix:' "$tmp/bus" || fail "the session bus did not start: $(cat "$tmp/dbus.log")"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus")
+    setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$tmp/a11y.log" 2>&1 &
+    a11y=$!
+    wait_until 10 a11y_ready || fail "the accessibility bus did not start: $(cat "$tmp/a11y.log")"
+}
+a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
