@@ -7,6 +7,7 @@
 #include "startprogram.h"
 
 #include <QAction>
+#include <cstring>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -272,4 +273,27 @@ OtherDesktopStyle::OtherDesktopStyle() : m_before(QApplication::style()->name())
 OtherDesktopStyle::~OtherDesktopStyle()
 {
     QApplication::setStyle(QStyleFactory::create(m_before));
+}
+
+ControlPoint controlPoint(const QWidget &form, const char *name)
+{
+    const auto *control = qobject_cast<const QWidget *>(findNamed(form, name));
+    const auto *client = qobject_cast<const QWidget *>(findNamed(form, "client"));
+    if (!control || !client)
+        qFatal("no control %s in a client area", name);
+    return { control->mapTo(client, control->rect().center()), client->height() };
+}
+
+bool isScenario(int argc, char **argv)
+{
+    return argc >= 3 && std::strcmp(argv[1], "--scenario") == 0;
+}
+
+int runTests(int argc, char **argv, QObject &unit, QObject &onX)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--x11") == 0) {
+        argv[1] = argv[0];
+        return QTest::qExec(&onX, argc - 1, argv + 1);
+    }
+    return QTest::qExec(&unit, argc, argv);
 }

@@ -1,5 +1,17 @@
 // Test helpers: find controls by name and act on them as a user would, through the real widgets.
+//
+//   child<T>(form, "name"), loadForm<F>(), unloadAllForms()    controls by objectName, forms
+//   chooseMenuItem(), pick(), clickEntry(), doubleClickEntry()   what a user does with the mouse
+//   MessageBoxAnswer answer(Qt::Key_Return)                      the one way to answer a message
+//                                                                box (ModalWatcher: every one)
+//   controlPoint<F>("Image3")                                    a click point from the layout
+//   isScenario(argc, argv), runTests(argc, argv, unit, onX)      a test program's main: a child
+//                                                                scenario, the unit or the x11 part
+// What runs outside the test's process (the program, an X server, the shim viewer) is in outside.h;
+// the catalogue and document table the windows must show, in tables.h.
 #pragma once
+
+#include "outside.h"
 
 #include "form.h"
 
@@ -34,6 +46,25 @@ template <class F> F *loadForm()
         qFatal("form %s was never exposed", form->metaObject()->className());
     return form;
 }
+
+// Where a user clicks on the control called `name` of the form F, as the form's layout table
+// places it: the form is loaded for it on this process's platform and unloaded again.
+ControlPoint controlPoint(const QWidget &form, const char *name);
+template <class F> ControlPoint controlPoint(const char *name)
+{
+    F *form = loadForm<F>();
+    const ControlPoint point = controlPoint(*form, name);
+    form->unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return point;
+}
+
+// A test program's main. `PROGRAM --scenario NAME ...` asks for a child scenario (runScenario()
+// in outside.h starts one): isScenario() tells, and the program runs it instead of its tests.
+// runTests() runs the test class onX when the first argument is --x11 (the ctest test NAME-x11,
+// which starts an X server), else unit.
+bool isScenario(int argc, char **argv);
+int runTests(int argc, char **argv, QObject &unit, QObject &onX);
 
 // Call from initTestCase(): drops the offscreen platform's notices that it cannot raise
 // windows or grab the keyboard; every other message reaches the test log as before.
