@@ -131,8 +131,10 @@ public:
                                                     QStringLiteral("--shell=kiosk-shell.so"),
                                                     QStringLiteral("--no-config"),
                                                     QStringLiteral("--socket=") + socket() });
+        if (const QString missing = missingProgram(QStringLiteral("weston"), QStringLiteral("weston")); !missing.isEmpty())
+            return missing;
         if (!m_process.waitForStarted(5000))
-            return QStringLiteral("weston cannot be started (scripts/install-deps installs it)");
+            return QStringLiteral("weston cannot be started");
         const QString path = m_runtime.filePath(socket());
         QElapsedTimer clock;
         clock.start();

@@ -13,11 +13,6 @@ set -euo pipefail
 hintro=${1:?usage: accessibility.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb openbox xdotool dbus-daemon "$launcher"; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
-done
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    { echo "FAIL: python3-pyatspi is missing (run scripts/install-deps)"; exit 1; }
 
 tmp=$(mktemp -d)
 xvfb= wm= bus= a11y= app=
@@ -42,6 +37,12 @@ fail() {
     exit 1
 }
 source "$here/lib.sh"
+need xdotool xdotool
+need dbus-daemon dbus-daemon
+need dbus-send dbus-bin
+need "$launcher" at-spi2-core
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+    fail "the screen reader's side (pyatspi) is missing: install the Debian package python3-pyatspi (scripts/install-deps installs it)"
 # What the screen reader's side finds; the tool prints why when a check fails.
 tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
 check() { local out; out=$(tree "$@" 2>&1) || fail "over AT-SPI ($*): $out"; }
@@ -65,9 +66,7 @@ a11y=$!
 a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
 wait_until 10 a11y_ready || fail "the accessibility bus did not start: $(cat "$tmp/a11y.log")"
 
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm=$!
-wait_until 10 wm_ready || fail "openbox did not start"
+start_window_manager
 
 # --- The documents and a stand-in viewer that notes its arguments.
 mkdir -p "$tmp/bin" "$tmp/c/hintro"
