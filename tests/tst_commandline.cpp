@@ -147,14 +147,24 @@ void tst_CommandLine::usageError_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("withDisplay");
     QTest::addColumn<QString>("named");            // what the one line names
-    QTest::newRow("unknown long option")          << QStringList{ "--bogus" }          << true  << "'--bogus'";
-    QTest::newRow("unknown option, no display")   << QStringList{ "--bogus" }          << false << "'--bogus'";
-    QTest::newRow("unknown single-dash option")   << QStringList{ "-x" }               << true  << "'-x'";
-    QTest::newRow("a stray argument")             << QStringList{ "doom.txt" }         << true  << "'doom.txt'";
-    QTest::newRow("stray after a toolkit option") << QStringList{ "-style", "fusion", "extra" } << true << "'extra'";
-    QTest::newRow("stray after --")               << QStringList{ "--", "--help" }     << true  << "'--help'";
-    QTest::newRow("toolkit option, no value")     << QStringList{ "-platform" }        << true  << "'-platform'";
-    QTest::newRow("a value for --version")        << QStringList{ "--version=2" }      << true  << "'--version'";
+    QTest::addColumn<QString>("line");             // the whole line, its newline left off
+    const QString help = QStringLiteral("; try 'hintro --help'");
+    QTest::newRow("unknown long option")          << QStringList{ "--bogus" }          << true  << "'--bogus'"
+        << "hintro: unknown option '--bogus'" + help;
+    QTest::newRow("unknown option, no display")   << QStringList{ "--bogus" }          << false << "'--bogus'"
+        << "hintro: unknown option '--bogus'" + help;
+    QTest::newRow("unknown single-dash option")   << QStringList{ "-x" }               << true  << "'-x'"
+        << "hintro: unknown option '-x'" + help;
+    QTest::newRow("a stray argument")             << QStringList{ "doom.txt" }         << true  << "'doom.txt'"
+        << "hintro: unexpected argument 'doom.txt' (hintro takes none)" + help;
+    QTest::newRow("stray after a toolkit option") << QStringList{ "-style", "fusion", "extra" } << true << "'extra'"
+        << "hintro: unexpected argument 'extra' (hintro takes none)" + help;
+    QTest::newRow("stray after --")               << QStringList{ "--", "--help" }     << true  << "'--help'"
+        << "hintro: unexpected argument '--help' (hintro takes none)" + help;
+    QTest::newRow("toolkit option, no value")     << QStringList{ "-platform" }        << true  << "'-platform'"
+        << "hintro: missing value after '-platform'" + help;
+    QTest::newRow("a value for --version")        << QStringList{ "--version=2" }      << true  << "'--version'"
+        << "hintro: unexpected value after '--version'" + help;
 }
 
 // A usage error: one line on stderr naming what is wrong and pointing to --help, status 2,
@@ -164,6 +174,7 @@ void tst_CommandLine::usageError()
     QFETCH(QStringList, args);
     QFETCH(bool, withDisplay);
     QFETCH(QString, named);
+    QFETCH(QString, line);
     const Answer answer = answerTo(args, withDisplay);
     const QString &err = answer.err;
 
@@ -173,6 +184,7 @@ void tst_CommandLine::usageError()
     QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
     QVERIFY2(err.contains(named), qPrintable(err));
     QVERIFY2(err.contains(QLatin1String("hintro --help")), qPrintable(err));
+    QCOMPARE(err, line + QLatin1Char('\n'));       // the whole line: no stray mark anywhere in it
     QCOMPARE(answer.out, QString());
     QCOMPARE(m_x.windowCalled(QStringLiteral("Hintro! v1.1")), QString());
 }

@@ -221,6 +221,9 @@ void tst_StartProgram::hostPath_data()
         << QStringList{ "HINTRO/doom.txt" } << R"(c:\hintro\doom.txt)" << "HINTRO/doom.txt";
     QTest::newRow("exact before other case")
         << QStringList{ "hintro/DOOM.TXT", "hintro/doom.txt" } << R"(c:\hintro\doom.txt)" << "hintro/doom.txt";
+    // 'O' comes before 'o' in bytes, whichever the folder lists first.
+    QTest::newRow("two in other case: the first in byte order")
+        << QStringList{ "hintro/Doom.txt", "hintro/DOOM.TXT" } << R"(c:\hintro\doom.txt)" << "hintro/DOOM.TXT";
     QTest::newRow("folder found, file missing")
         << QStringList{ "hintro/" } << R"(c:\hintro\Mortal.txt)" << "hintro/Mortal.txt";
     QTest::newRow("folder missing, all kept")
