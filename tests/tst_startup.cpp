@@ -87,6 +87,8 @@ void tst_Startup::installedFamily_data()
         << u"dejavu sans"_s << QStringList{} << u"DejaVu Sans"_s;
     QTest::newRow("missing: the first stand-in") << u"No Such Family"_s
         << QStringList{u"Liberation Sans"_s, u"DejaVu Sans"_s} << u"Liberation Sans"_s;
+    QTest::newRow("missing: a stand-in named in other case")
+        << u"No Such Family"_s << QStringList{u"liberation sans"_s, u"DejaVu Sans"_s} << u"Liberation Sans"_s;
     QTest::newRow("missing, so is the first stand-in: the next") << u"No Such Family"_s
         << QStringList{u"No Such Stand-in"_s, u"DejaVu Sans"_s} << u"DejaVu Sans"_s;
     QTest::newRow("missing, no stand-in installed: fontconfig's choice")
