@@ -15,9 +15,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
 
 tmp=$(mktemp -d)
-xvfb= wm= bus= a11y= app=
+xvfb= wm= bus= a11y= app= listener=
 cleanup() {
-    for pid in $app $wm; do kill "$pid" 2>/dev/null || true; done
+    for pid in $app $wm $listener; do kill "$pid" 2>/dev/null || true; done
     # The buses run in process groups of their own: the accessibility bus and its registry
     # are the launcher's children.
     for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
@@ -170,9 +170,18 @@ wait_until 3 active_is "$main" || fail "the main window is not active after the 
 # The screen reader finds the framed picture focused inside the focused tool bar.
 keys shift+Tab
 wait_until 3 focused_has "push button Exit" || fail "on the strip, the focus is on: $(tree focused)"
+# Each move of the frame is announced, as a focus event for the picture now framed.
+tree announced 4 >"$tmp/announced" 2>&1 &
+listener=$!
+wait_until 5 grep -q listening "$tmp/announced" || fail "no listener for focus events: $(cat "$tmp/announced")"
 keys Right
 wait_until 3 focused_has "push button Vocabulary" || fail "after Right, the focus is on: $(tree focused)"
 focused_has "tool bar Toolbar" || fail "after Right, the focus is on: $(tree focused)"
+keys Left Right
+wait "$listener" || true
+listener=
+[[ $(grep -v listening "$tmp/announced" | tr '\n' '/') == "push button Vocabulary/push button Exit/push button Vocabulary/" ]] ||
+    fail "Right, Left, Right on the strip announced: $(tr '\n' '/' <"$tmp/announced")"
 keys space
 wait_until 5 started_is "$vocab" || fail "Tab to the strip, Right, Space started '$(started)'"
 # About: Right to the question mark, Return; it is modal, Return on OK closes it.
