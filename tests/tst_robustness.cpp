@@ -351,15 +351,8 @@ void tst_Robustness::manyStarts()
     const QString viewerShim = setup.addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce);
     setup.addDocument(QStringLiteral("hintro/doom.txt"), {});
     const QString document = setup.driveFolder() + QLatin1String("/hintro/doom.txt");
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", setup.env.value(QStringLiteral("PATH")).toLocal8Bit());
-    qputenv("HINTRO_DRIVE_C", setup.driveFolder().toLocal8Bit());
-    takeStartEnvironment();
-    auto restore = qScopeGuard([&] {
-        qputenv("PATH", oldPath);
-        qunsetenv("HINTRO_DRIVE_C");
-        unloadAllForms();
-    });
+    StartEnvironment starts(setup);
+    auto restore = qScopeGuard([] { unloadAllForms(); });
 
     // Any message box here means a start went wrong: note its text and close it.
     QString shownMessage;

@@ -173,7 +173,8 @@ void writeShimViewer(const QString &path, ShimEnd end)
                               "echo \"$$ $1\" >> '%1.runs'\n")
                    .arg(path)
                    .toUtf8());
-    shim.write(QString::fromLatin1(ends[int(end)]).arg(path).toUtf8());
+    const QString ending = QString::fromLatin1(ends[int(end)]);
+    shim.write((end == ShimEnd::WhenReleased ? ending.arg(path) : ending).toUtf8());
     shim.close();
     shim.setPermissions(shim.permissions() | QFileDevice::ExeOwner);
 }

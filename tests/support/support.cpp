@@ -51,6 +51,24 @@ void takeStartEnvironment()
     setHostSystem({ drive.path, drive.problem, environment, nullptr });
 }
 
+StartEnvironment::StartEnvironment(const ChildSetup &setup)
+    : m_path(qgetenv("PATH")), m_drive(qgetenv("HINTRO_DRIVE_C")), m_hadDrive(qEnvironmentVariableIsSet("HINTRO_DRIVE_C"))
+{
+    qputenv("PATH", setup.env.value(QStringLiteral("PATH")).toLocal8Bit());
+    qputenv("HINTRO_DRIVE_C", setup.driveFolder().toLocal8Bit());
+    takeStartEnvironment();
+}
+
+StartEnvironment::~StartEnvironment()
+{
+    qputenv("PATH", m_path);
+    if (m_hadDrive)
+        qputenv("HINTRO_DRIVE_C", m_drive);
+    else
+        qunsetenv("HINTRO_DRIVE_C");
+    takeStartEnvironment();
+}
+
 void ignorePlatformLimits()
 {
     const QtMessageHandler previous = qInstallMessageHandler(dropPlatformLimits);

@@ -4,6 +4,8 @@
 //   chooseMenuItem(), pick(), clickEntry(), doubleClickEntry()   what a user does with the mouse
 //   MessageBoxAnswer answer(Qt::Key_Return)                      the one way to answer a message
 //                                                                box (ModalWatcher: every one)
+//   StartEnvironment starts(setup)                              startProgram() with a ChildSetup's
+//                                                                PATH and drive folder
 //   controlPoint<F>("Image3")                                    a click point from the layout
 //   isScenario(argc, argv), runTests(argc, argv, unit, onX)      a test program's main: a child
 //                                                                scenario, the unit or the x11 part
@@ -12,6 +14,7 @@
 #pragma once
 
 #include "outside.h"
+#include "tables.h"
 
 #include "form.h"
 
@@ -73,6 +76,21 @@ void ignorePlatformLimits();
 // Hands program start the drive folder and environment as the program's own start would,
 // worked out from this process's environment as it is now. Call again after changing it.
 void takeStartEnvironment();
+
+// While it lives, programs started in this process find their viewers and documents as the
+// program would, started with `setup`'s PATH and drive folder; the environment before comes
+// back when it goes.
+class StartEnvironment
+{
+public:
+    explicit StartEnvironment(const ChildSetup &setup);
+    ~StartEnvironment();
+    StartEnvironment(const StartEnvironment &) = delete;
+    StartEnvironment &operator=(const StartEnvironment &) = delete;
+private:
+    QByteArray m_path, m_drive;
+    bool m_hadDrive;
+};
 
 // Unloads every form and lets their deletion happen: no window stays behind a test.
 void unloadAllForms();
