@@ -168,9 +168,10 @@ void writeShimViewer(const QString &path, ShimEnd end)
                               "    case $name in SigBlk:|SigIgn:) echo \"$name $value\";; esac\n"
                               "done < /proc/$$/status > '%1.signals'\n"
                               "printf '%s\\n' $fds > '%1.fds'\n"
-                              "{ echo $$; printf '%s\\n' \"$@\"; } > '%1.args.tmp'\n"
+                              "{ echo $$; echo $#; printf '%s\\n' \"$@\"; } > '%1.args.tmp'\n"
                               "/bin/mv '%1.args.tmp' '%1.args'\n"
-                              "echo \"$$ $1\" >> '%1.runs'\n")
+                              "echo \"$$ $1\" >> '%1.runs'\n"
+                              "PATH=/usr/bin:/bin\n")
                    .arg(path)
                    .toUtf8());
     const QString ending = QString::fromLatin1(ends[int(end)]);
@@ -198,11 +199,15 @@ ShimRecord shimRecord(const QString &path)
 {
     ShimRecord record;
     record.runs = linesOf(path + QLatin1String(".runs"));
-    const QStringList args = linesOf(path + QLatin1String(".args"));
-    if (args.isEmpty())
+    QFile argsFile(path + QLatin1String(".args"));
+    if (!argsFile.open(QIODevice::ReadOnly))
         return record;
-    record.pid = args.first().toLongLong();
-    record.arguments = args.mid(1);
+    // The process id, the argument count, then each argument on a line of its own.
+    const QStringList args = QString::fromLocal8Bit(argsFile.readAll()).split(QLatin1Char('\n'));
+    if (args.size() < 2)
+        return record;
+    record.pid = args.at(0).toLongLong();
+    record.arguments = args.mid(2, args.at(1).toInt());
     record.environment = linesOf(path + QLatin1String(".env"));
     record.environment.sort();
     for (const QString &line : linesOf(path + QLatin1String(".signals"))) {

@@ -96,12 +96,13 @@ enum class ShimEnd {
 // process id and arguments (path.args), its environment (path.env), its blocked and ignored
 // signals (path.signals) and its open descriptors (path.fds), and appends "PID FIRST-ARGUMENT"
 // to path.runs for every start. path.args is written last and whole: once it is there, every
-// note of that start is complete. Writing the shim removes the notes of an earlier one.
+// note of that start is complete. Writing the shim removes the notes of an earlier one. Once it
+// has noted its start, the shim runs with PATH=/usr/bin:/bin, whatever it was given.
 void writeShimViewer(const QString &path, ShimEnd end = ShimEnd::StaysOpen);
 void writeShimViewer(const QString &path, bool staysOpen);
 struct ShimRecord {
     qint64 pid = 0;                       // 0 while the shim has not run
-    QStringList arguments;
+    QStringList arguments;                // as given: an empty one is kept
     QStringList environment;              // NAME=value, sorted
     quint64 blocked = 0, ignored = 0;     // signal masks, bit n-1 for signal n
     QList<int> descriptors;               // the shell's own, for its script, among them
