@@ -56,28 +56,23 @@ private:
     };
     Answer answerTo(const QStringList &args, bool withDisplay) const;
 
-    QTemporaryDir m_dir;
+    ChildSetup m_setup;                            // the program's folders; its drive folder has a space
     XServer m_x;
 };
 
 void tst_CommandLine::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("runtime")));
-    QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString failed = m_x.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 QProcessEnvironment tst_CommandLine::environment(bool withDisplay) const
 {
-    QProcessEnvironment env = userEnvironment();
+    QProcessEnvironment env = m_setup.env;
     env.remove(QStringLiteral("DISPLAY"));
     if (withDisplay)
         env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("HINTRO_DRIVE_C"), m_dir.filePath(QStringLiteral("my drive")));
+    env.insert(QStringLiteral("HINTRO_DRIVE_C"), m_setup.path(QStringLiteral("my drive")));
     return env;
 }
 
@@ -137,7 +132,7 @@ void tst_CommandLine::answersWithoutDisplay()
     QVERIFY2(out.contains(QLatin1String("hint documents")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("HINTRO_DRIVE_C")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("hintro/")), qPrintable(out));
-    QVERIFY2(out.contains(m_dir.filePath(QStringLiteral("my drive"))), qPrintable(out));
+    QVERIFY2(out.contains(m_setup.path(QStringLiteral("my drive"))), qPrintable(out));
     // --help-all adds the toolkit's options; --help leaves them out.
     QCOMPARE(out.contains(QLatin1String("  --platform <")), args.first() == QLatin1String("--help-all"));
 }
@@ -272,13 +267,9 @@ void tst_CommandLine::toolkitOptionsWithEquals()
     if (!caption.isEmpty())
         QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no window called %1").arg(caption)));
     if (!instance.isEmpty()) {
-        QProcess xprop;
-        QProcessEnvironment env = userEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_x.display());
-        xprop.setProcessEnvironment(env);
-        xprop.start(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("WM_CLASS") });
-        QVERIFY(xprop.waitForFinished(5000));
-        const QString wmClass = QString::fromLatin1(xprop.readAllStandardOutput());
+        bool read = false;
+        const QString wmClass = m_x.tool(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("WM_CLASS") }, &read);
+        QVERIFY2(read, qPrintable(wmClass));
         const QRegularExpressionMatch name = QRegularExpression(QStringLiteral("= \"([^\"]*)\"")).match(wmClass);
         QVERIFY2(name.hasMatch(), qPrintable(wmClass));
         QCOMPARE(name.captured(1), instance);
@@ -308,7 +299,7 @@ void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
     QProcessEnvironment env = environment(true);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x600:port=%1").arg(port));
     // The VNC plugin leaves its screen allocated at exit; a sanitizer build is told it is not ours.
-    QFile suppressions(m_dir.filePath(QStringLiteral("vnc.supp")));
+    QFile suppressions(m_setup.path(QStringLiteral("vnc.supp")));
     QVERIFY(suppressions.open(QIODevice::WriteOnly));
     suppressions.write("leak:libqvnc.so\n");
     suppressions.close();

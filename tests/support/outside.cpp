@@ -91,20 +91,26 @@ QString XServer::start(QSize screen)
     return m_display.size() > 1 ? QString() : QStringLiteral("Xvfb told no display number");
 }
 
-QString XServer::xdotool(const QStringList &args, bool *succeeded) const
+QString XServer::tool(const QString &program, const QStringList &args, bool *succeeded) const
 {
-    if (const QString missing = missingProgram(QStringLiteral("xdotool"), QStringLiteral("xdotool")); !missing.isEmpty())
+    const QString package = program == QLatin1String("xdotool") ? program : QStringLiteral("x11-utils");
+    if (const QString missing = missingProgram(program, package); !missing.isEmpty())
         qFatal("%s", qPrintable(missing));
     QProcess tool;
     QProcessEnvironment env = userEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), args);
+    tool.start(program, args);
     if (!tool.waitForFinished(5000))
-        qFatal("xdotool did not answer");
+        qFatal("%s did not answer", qPrintable(program));
     if (succeeded)
         *succeeded = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+}
+
+QString XServer::xdotool(const QStringList &args, bool *succeeded) const
+{
+    return tool(QStringLiteral("xdotool"), args, succeeded);
 }
 
 QString XServer::windowCalled(const QString &caption) const

@@ -68,6 +68,8 @@ public:
     QString start(QSize screen = QSize(1024, 768));
     QString display() const { return m_display; }
 
+    // An X client (xdotool, xprop, xwininfo...) run on this server to its end: its output.
+    QString tool(const QString &program, const QStringList &args, bool *succeeded = nullptr) const;
     QString xdotool(const QStringList &args, bool *succeeded = nullptr) const;
     QString windowCalled(const QString &caption) const;  // "" while no such window is visible
     QRect geometryOf(const QString &window) const;        // its client area on the screen
