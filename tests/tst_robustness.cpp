@@ -60,6 +60,7 @@ private slots:
     void noDisplay();
     void platformFails_data();
     void platformFails();
+    void startWarningsArePrinted();
     void closedStandardStreams_data();
     void closedStandardStreams();
     void ignoredSignalsStayIgnored_data();
@@ -256,6 +257,28 @@ void tst_Robustness::signalClosesEveryWindow()
         const char state = processStat(viewer).state;
         QVERIFY2(state != 0 && state != 'Z', "the viewer ended with the program");
     }
+}
+
+// What the toolkit warns of while the program starts is held back only until the start has
+// gone well, then printed as it came: with no XDG_RUNTIME_DIR, the toolkit's warning about it.
+void tst_Robustness::startWarningsArePrinted()
+{
+    ChildSetup child;
+    child.env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    child.env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    QProcess hintro;
+    hintro.setProcessEnvironment(child.env);
+    hintro.start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(hintro.waitForStarted(5000));
+    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty(), "no window showed", 10000);
+    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
+    QVERIFY(hintro.waitForFinished(5000));
+    QCOMPARE(hintro.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(hintro.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString warning = QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '");
+    QVERIFY2(std::ranges::any_of(lines, [&](const QString &line) { return line.startsWith(warning); }),
+             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void tst_Robustness::closedStandardStreams_data()
