@@ -66,6 +66,8 @@ ChildRun XServer::run(const QString &program, const QStringList &arguments) cons
 
 XServer::~XServer()
 {
+    m_windowManager.terminate();
+    m_windowManager.waitForFinished(5000);
     m_process.terminate();
     m_process.waitForFinished(5000);
 }
@@ -89,6 +91,38 @@ QString XServer::start(QSize screen)
         m_process.waitForReadyRead(100);
     m_display = QLatin1Char(':') + QString::fromLatin1(m_process.readLine()).trimmed();
     return m_display.size() > 1 ? QString() : QStringLiteral("Xvfb told no display number");
+}
+
+QString XServer::startWindowManager()
+{
+    if (const QString missing = missingProgram(QStringLiteral("openbox"), QStringLiteral("openbox")); !missing.isEmpty())
+        return missing;
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    m_windowManager.setProcessEnvironment(env);
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+    if (!m_windowManager.waitForStarted(5000))
+        return QStringLiteral("openbox cannot be started");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && m_windowManager.state() == QProcess::Running) {
+        if (tool(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
+                .contains(QLatin1String("window id")))
+            return {};
+        m_windowManager.waitForFinished(50);
+    }
+    return QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_windowManager.readAll());
+}
+
+QMargins XServer::frameOf(const QString &window) const
+{
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList sides = tool(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS") })
+                                  .section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (sides.size() != 4)
+        return {};
+    return { sides[0].trimmed().toInt(), sides[2].trimmed().toInt(), sides[1].trimmed().toInt(), sides[3].trimmed().toInt() };
 }
 
 QString XServer::tool(const QString &program, const QStringList &args, bool *succeeded) const
@@ -124,12 +158,12 @@ QString XServer::windowCalled(const QString &caption) const
 
 QRect XServer::geometryOf(const QString &window) const
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
-                                                         QRegularExpression::DotMatchesEverythingOption)
-        .match(xdotool({ QStringLiteral("getwindowgeometry"), window }));
-    if (!m.hasMatch())
-        return {};
-    return { m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt() };
+    const QString info = tool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), window });
+    const auto field = [&](const char *name) {
+        const QRegularExpressionMatch m = QRegularExpression(QLatin1String(name) + QLatin1String(R"(:\s*(-?\d+))")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    return { field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height") };
 }
 
 void XServer::clickIn(const QString &window, QPoint at) const

@@ -16,9 +16,11 @@
 //                                       told; x.windowCalled(caption), x.geometryOf(window),
 //                                       x.clickIn(window, point), x.clickOn(window, point of a
 //                                       control from controlPoint()), x.keyIn(window, key)
+//   x.startWindowManager()              openbox on it; x.frameOf(window) the frame it adds
 //   processStat(pid)                    state, parent and name from /proc/PID/stat
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -67,6 +69,9 @@ public:
     ~XServer();
     QString start(QSize screen = QSize(1024, 768));
     QString display() const { return m_display; }
+    // Starts openbox on this server and waits until it manages windows; "" on success.
+    QString startWindowManager();
+    QMargins frameOf(const QString &window) const;        // its frame's width at each side
 
     // An X client (xdotool, xprop, xwininfo...) run on this server to its end: its output.
     QString tool(const QString &program, const QStringList &args, bool *succeeded = nullptr) const;
@@ -84,6 +89,7 @@ public:
 
 private:
     QProcess m_process;
+    QProcess m_windowManager;
     QString m_display;
 };
 
