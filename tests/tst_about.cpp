@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -126,6 +127,33 @@ int startOnXScenario(char **argv)
     return program.run<About>();
 }
 
+// On the offscreen platform with two screens, the second at 1.5 times the first's dots per
+// inch: About is shown on the first, then moved to the second. Prints for each label and
+// screen whether its caption, drawn as the label draws it there, fits its box.
+int refitScenario(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Form::show<About>(Modeless);
+    About *about = Form::loaded<About>();
+    const auto report = [about](const char *where) {
+        QCoreApplication::processEvents();
+        for (const char *name : { "Label3", "Label2" }) {
+            auto *label = child<Label>(*about, name);
+            const QFontMetricsF metrics(label->shownFont(), label);
+            const bool fits = metrics.horizontalAdvance(label->text()) <= label->contentsRect().width()
+                              && metrics.height() <= label->contentsRect().height();
+            std::printf("%s at %d dpi on the %s screen: %s\n", name, label->logicalDpiY(), where,
+                        fits ? "fits" : "cut off");
+        }
+    };
+    report("first");
+    about->setScreen(QGuiApplication::screens().value(1));
+    report("second");
+    std::fflush(stdout);
+    Form::unloadAll();
+    return 0;
+}
+
 // Runs `step` once the event loop is running again, as a user acting while a modal window is up.
 void later(int ms, std::function<void()> step)
 {
@@ -144,6 +172,7 @@ private slots:
     void layout();
     void labelsFitAtDesktopFontSize_data();
     void labelsFitAtDesktopFontSize();
+    void labelsFitAgainOnAnotherScreen();
     void notModalThroughTheProgramsStart();
     void closesByItselfAfterThreeSeconds();
     void okClosesAtOnce_data();
@@ -240,6 +269,25 @@ void tst_About::labelsFitAtDesktopFontSize_data()
     QTest::newRow("10 pt, a stock desktop") << 10.0;
     QTest::newRow("11 pt") << 11.0;
     QTest::newRow("14 pt") << 14.0;
+}
+
+// Moved to a screen of other dots per inch, the labels fit their captions to their boxes again.
+void tst_About::labelsFitAgainOnAnotherScreen()
+{
+    ChildSetup child;
+    QFile config(child.path(u"screens.json"_s));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(R"({ "screens": [
+        { "name": "first",  "x": 0,    "y": 0, "width": 1024, "height": 768, "logicalDpi": 96,  "logicalBaseDpi": 96, "dpr": 1 },
+        { "name": "second", "x": 1024, "y": 0, "width": 1024, "height": 768, "logicalDpi": 144, "logicalBaseDpi": 96, "dpr": 1 } ] })");
+    config.close();
+    child.env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config.fileName());
+    // Without the toolkit's scaling, the second screen's dots per inch are the labels' own.
+    child.env.insert(u"QT_ENABLE_HIGHDPI_SCALING"_s, u"0"_s);
+    const ChildRun run = runScenario(u"refit"_s, child.env);
+    QCOMPARE(run.output, (QStringList{ u"Label3 at 96 dpi on the first screen: fits"_s, u"Label2 at 96 dpi on the first screen: fits"_s,
+                                       u"Label3 at 144 dpi on the second screen: fits"_s, u"Label2 at 144 dpi on the second screen: fits"_s }));
+    QCOMPARE(run.status, 0);
 }
 
 // A larger desktop font leaves the boxes as they are and draws a caption that would not fit
@@ -505,7 +553,9 @@ void tst_About::closeRequestOnMainWindowDuringStartUp()
 int main(int argc, char **argv)
 {
     if (isScenario(argc, argv))
-        return std::strcmp(argv[2], "start-up") == 0 ? startUpScenario(argv) : startOnXScenario(argv);
+        return std::strcmp(argv[2], "start-up") == 0 ? startUpScenario(argv)
+             : std::strcmp(argv[2], "refit") == 0    ? refitScenario(argc, argv)
+                                                     : startOnXScenario(argv);
     QApplication app(argc, argv);
     tst_About unit;
     tst_AboutOnX onX;
