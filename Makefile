@@ -3,7 +3,7 @@ BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-sanitize bench package package-check install uninstall clean
+.PHONY: all deps build run test test-sanitize bench bench-check package package-check install uninstall clean
 
 all: build
 
@@ -23,9 +23,13 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# make bench: start-up time, peak memory and idle cost against a plain Qt window, on its own Xvfb.
+# make bench: start-up time, peak memory and idle cost against a plain Qt window, on its own Xvfb;
+# prints the figures and each bar's verdict. make bench-check fails when a bar is not met.
 bench: build
 	cmake --build $(BUILD) --target bench
+
+bench-check: build
+	cmake --build $(BUILD) --target bench-check
 
 # make package: a .deb of the install tree, its dependencies read off the binary by dpkg-shlibdeps.
 package: build
