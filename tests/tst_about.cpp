@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -150,7 +149,7 @@ int refitScenario(int argc, char **argv)
     about->setScreen(QGuiApplication::screens().value(1));
     report("second");
     std::fflush(stdout);
-    Form::unloadAll();
+    unloadAllForms();
     return 0;
 }
 

@@ -348,13 +348,9 @@ void tst_Process::lostDisplay()
     if (loss == Loss::ServerEnded) {
         x.reset();
     } else {
-        QProcess xkill;
-        QProcessEnvironment env = userEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        xkill.setProcessEnvironment(env);
-        xkill.start(QStringLiteral("xkill"), { QStringLiteral("-id"), main });
-        QVERIFY2(xkill.waitForFinished(5000), "xkill did not answer");
-        QCOMPARE(xkill.exitCode(), 0);
+        bool killed = false;
+        const QString said = x->tool(QStringLiteral("xkill"), { QStringLiteral("-id"), main }, &killed);
+        QVERIFY2(killed, qPrintable(said));
     }
     QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on running");
     const QString err = QString::fromLocal8Bit(m_hintro->readAllStandardError());

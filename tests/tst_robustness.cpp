@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 #include <sys/types.h>
@@ -70,7 +69,6 @@ private slots:
     void manyStarts();
 
 private:
-    QTemporaryDir m_dir;
     XServer m_x;
     QList<qint64> m_viewers;                        // started by a test; ended in cleanup()
 };
@@ -78,7 +76,6 @@ private:
 void tst_Robustness::initTestCase()
 {
     ignorePlatformLimits();
-    QVERIFY(m_dir.isValid());
 
     const QString failed = m_x.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -156,18 +153,18 @@ void tst_Robustness::platformFails()
     QFETCH(QStringList, args);
     QFETCH(bool, noPlugins);
     QFETCH(QString, plugin);
+    ChildSetup child;
     QString binary = QStringLiteral(HINTRO_BINARY);
     if (noPlugins) {
-        const QString folder = m_dir.filePath(QStringLiteral("noplugins"));
+        const QString folder = child.path(QStringLiteral("noplugins"));
         QVERIFY(QDir().mkpath(folder));
         binary = folder + QLatin1String("/hintro");
         QFile::remove(binary);
         QVERIFY(QFile::copy(QStringLiteral(HINTRO_BINARY), binary));
         QFile conf(folder + QLatin1String("/qt.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("[Paths]\nPlugins=" + m_dir.filePath(QStringLiteral("no-such-folder")).toLocal8Bit() + "\n");
+        conf.write("[Paths]\nPlugins=" + child.path(QStringLiteral("no-such-folder")).toLocal8Bit() + "\n");
     }
-    ChildSetup child;
     QProcessEnvironment &env = child.env;
     env.insert(QStringLiteral("DISPLAY"), m_x.display());
     if (!platform.isEmpty())

@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <cstring>
