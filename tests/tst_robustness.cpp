@@ -9,11 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -374,17 +372,8 @@ void tst_Robustness::manyStarts()
     StartEnvironment starts(setup);
     auto restore = qScopeGuard([] { unloadAllForms(); });
 
-    // Any message box here means a start went wrong: note its text and close it.
-    QString shownMessage;
-    QTimer watch;
-    watch.setInterval(50);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shownMessage = box->text();
-            box->done(0);
-        }
-    });
-    watch.start();
+    // Any message box here means a start went wrong: its text is noted and it is closed.
+    ModalWatcher watcher;
 
     auto *form = loadForm<Mainform>();
     auto *list = child<QListWidget>(*form, "ListGames");
@@ -402,7 +391,7 @@ void tst_Robustness::manyStarts()
         else
             QTest::mouseClick(button, Qt::LeftButton);
         slowestMs = std::max(slowestMs, clock.elapsed());
-        QVERIFY2(shownMessage.isEmpty(), qPrintable(QStringLiteral("start %1: %2").arg(i + 1).arg(shownMessage)));
+        QVERIFY2(watcher.seen.isEmpty(), qPrintable(QStringLiteral("start %1: %2").arg(i + 1).arg(watcher.seen.join(u' '))));
         if (i == 9) {
             QTRY_COMPARE_WITH_TIMEOUT(shimRecord(viewerShim).runs.size(), 10, 5000);
             openAtTen = openFileDescriptors();

@@ -258,8 +258,13 @@ void ModalWatcher::look()
         if (!box->isVisible() || box == m_answered)
             return;
         m_answered = box;
-        seen << QStringLiteral("exit question");
-        QTest::keyClick(box, Qt::Key_N);
+        if (box->windowTitle() == QLatin1String("Exit from Hintro! v1.1")) {
+            seen << QStringLiteral("exit question");
+            QTest::keyClick(box, Qt::Key_N);
+        } else {
+            seen << QStringLiteral("message: ") + box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
     } else if (About *about = Form::loaded<About>(); about && about->isVisible()) {
         seen << (about->isShownModal() ? QStringLiteral("About, modal") : QStringLiteral("About"));
         QTest::mouseClick(child<QPushButton>(*about, "Command1"), Qt::LeftButton);

@@ -142,14 +142,15 @@ private:
     QObject *m_poller;
 };
 
-// Notes each exit question and About window as soon as it is up, and closes it: the question
-// is answered No, About is closed with OK. So a test never waits on either, however many come.
+// Notes each exit question, other message box and About window as soon as it is up, and
+// closes it: the question is answered No, another box with Return (its OK), About with OK. So a
+// test never waits on any of them, however many come.
 class ModalWatcher
 {
 public:
     ModalWatcher();
     ~ModalWatcher();
-    QStringList seen;                            // "exit question", "About, modal", "About"
+    QStringList seen;                            // "exit question", "message: TEXT", "About, modal", "About"
 private:
     void look();
     QObject *m_poller;
