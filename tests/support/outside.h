@@ -11,11 +11,13 @@
 //   child.addViewer("notepad.exe")      the shim viewer in bin/; shimRecord() reads what it noted
 //   runChild(program, args, env)        runs to its end: standard output by lines, stderr, status
 //   runScenario(name, env)              this test program again as `--scenario NAME` (see
-//                                       runScenarioIfAsked() in support.h for the child's side)
+//                                       isScenario() in support.h for the child's side)
 //   XServer x; x.start()                a private Xvfb (-displayfd), 1024x768 at 96 dpi unless
 //                                       told; x.windowCalled(caption), x.geometryOf(window),
 //                                       x.clickIn(window, point), x.clickOn(window, point of a
-//                                       control from controlPoint()), x.keyIn(window, key)
+//                                       control from controlPoint()), x.keyIn(window, key),
+//                                       x.tool("xprop", args) any other X client on it,
+//                                       x.run(program, args) a child on it to its end
 //   x.startWindowManager()              openbox on it; x.frameOf(window) the frame it adds
 //   processStat(pid)                    state, parent and name from /proc/PID/stat
 #pragma once
