@@ -1,5 +1,5 @@
 // The title catalogue and the document table the main window must show and open: the one copy
-// every test reads, written as the program's design gives them.
+// every test reads, row by row in the order the program holds them.
 //
 //   expected::genesisTitles ...       each system's title keys, in the order they are added;
 //                                     titles(genesisTitles) as a QStringList
