@@ -3,7 +3,7 @@ BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-sanitize bench package package-check install uninstall clean
+.PHONY: all deps build run test test-sanitize bench bench-check package package-check install uninstall clean
 
 all: build
 
@@ -19,13 +19,17 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/hintro
 
+# Each test sets its own environment (tests/CMakeLists.txt): offscreen, no session bus.
 test: build
-	cd $(BUILD) && DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=offscreen \
-	    ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# make bench: start-up time, peak memory and idle cost against a plain Qt window, on its own Xvfb.
+# make bench: start-up time, peak memory and idle cost against a plain Qt window, on its own Xvfb;
+# prints the figures and each bar's verdict. make bench-check fails when a bar is not met.
 bench: build
 	cmake --build $(BUILD) --target bench
+
+bench-check: build
+	cmake --build $(BUILD) --target bench-check
 
 # make package: a .deb of the install tree, its dependencies read off the binary by dpkg-shlibdeps.
 package: build
@@ -54,8 +58,7 @@ test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) \
 	    "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=offscreen \
-	    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 
 clean:

@@ -11,9 +11,10 @@ set -euo pipefail
 hintro=${1:?usage: profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]}
 floor=${2:?usage: profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]}
 mapwatch=${3:?usage: profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]}
-command -v valgrind >/dev/null || { echo "profile: valgrind is missing" >&2; exit 2; }
 me=profile
 source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
+need valgrind valgrind
+need callgrind_annotate valgrind
 out=${4:-$tmp}
 mkdir -p "$out"
 

@@ -49,11 +49,6 @@ ListBox::ListBox(QWidget *parent, const char *name) : QListWidget(parent)
     connect(this, &QListWidget::itemClicked, this, &ListBox::click);
 }
 
-void ListBox::clear()
-{
-    QListWidget::clear();
-}
-
 void ListBox::addEntry(const QString &text)
 {
     // After any equal entries, so equal texts keep the order they were added in.

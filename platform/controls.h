@@ -25,7 +25,6 @@ class ListBox : public QListWidget
     Q_OBJECT
 public:
     ListBox(QWidget *parent, const char *name);
-    void clear();
     void addEntry(const QString &text);   // takes its sorted place at once, stored as given
     QString selectedText() const;         // "" when none is selected
 signals:

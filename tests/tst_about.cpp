@@ -8,11 +8,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -54,7 +54,7 @@ protected:
 // started and whether the About window was still up.
 int startUpScenario(char **argv)
 {
-    int programArgc = 1;                // --start-up is the test's own argument, not the program's
+    int programArgc = 1;                // --scenario start-up is the test's own, not the program's
     Application program(programArgc, argv, {});
     ignorePlatformLimits();
     StartRecorder started;
@@ -89,7 +89,7 @@ int startUpScenario(char **argv)
 
 // The program's own start on a real X server: watches the main window from the moment About's
 // load event makes it, and after a second prints how often the main window was made active and
-// how often its list was drawn; then the program is ended. With --ok, OK is pressed on About
+// how often its list was drawn; then the program is ended. As the scenario "ok", OK is pressed on About
 // half a second in, and what is printed is the window active then.
 int startOnXScenario(char **argv)
 {
@@ -112,7 +112,7 @@ int startOnXScenario(char **argv)
         }
     } count;
     qApp->installEventFilter(&count);
-    const bool pressOk = std::strcmp(argv[1], "--ok") == 0;
+    const bool pressOk = std::strcmp(argv[2], "ok") == 0;
     if (pressOk)
         QTimer::singleShot(500, [] { child<QPushButton>(*Form::loaded<About>(), "Command1")->click(); });
     QTimer::singleShot(1000, [&] {
@@ -124,6 +124,33 @@ int startOnXScenario(char **argv)
         endProgram();
     });
     return program.run<About>();
+}
+
+// On the offscreen platform with two screens, the second at 1.5 times the first's dots per
+// inch: About is shown on the first, then moved to the second. Prints for each label and
+// screen whether its caption, drawn as the label draws it there, fits its box.
+int refitScenario(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Form::show<About>(Modeless);
+    About *about = Form::loaded<About>();
+    const auto report = [about](const char *where) {
+        QCoreApplication::processEvents();
+        for (const char *name : { "Label3", "Label2" }) {
+            auto *label = child<Label>(*about, name);
+            const QFontMetricsF metrics(label->shownFont(), label);
+            const bool fits = metrics.horizontalAdvance(label->text()) <= label->contentsRect().width()
+                              && metrics.height() <= label->contentsRect().height();
+            std::printf("%s at %d dpi on the %s screen: %s\n", name, label->logicalDpiY(), where,
+                        fits ? "fits" : "cut off");
+        }
+    };
+    report("first");
+    about->setScreen(QGuiApplication::screens().value(1));
+    report("second");
+    std::fflush(stdout);
+    unloadAllForms();
+    return 0;
 }
 
 // Runs `step` once the event loop is running again, as a user acting while a modal window is up.
@@ -144,8 +171,8 @@ private slots:
     void layout();
     void labelsFitAtDesktopFontSize_data();
     void labelsFitAtDesktopFontSize();
+    void labelsFitAgainOnAnotherScreen();
     void notModalThroughTheProgramsStart();
-    void startUpWithNoWindowManager();
     void closesByItselfAfterThreeSeconds();
     void okClosesAtOnce_data();
     void okClosesAtOnce();
@@ -163,6 +190,14 @@ private slots:
 private:
     About *startUp();
     QFont m_font = QApplication::font();
+};
+
+// The part that needs an X server: the ctest test about-x11.
+class tst_AboutOnX : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUpWithNoWindowManager();
 };
 
 void tst_About::cleanup()
@@ -235,6 +270,25 @@ void tst_About::labelsFitAtDesktopFontSize_data()
     QTest::newRow("14 pt") << 14.0;
 }
 
+// Moved to a screen of other dots per inch, the labels fit their captions to their boxes again.
+void tst_About::labelsFitAgainOnAnotherScreen()
+{
+    ChildSetup child;
+    QFile config(child.path(u"screens.json"_s));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(R"({ "screens": [
+        { "name": "first",  "x": 0,    "y": 0, "width": 1024, "height": 768, "logicalDpi": 96,  "logicalBaseDpi": 96, "dpr": 1 },
+        { "name": "second", "x": 1024, "y": 0, "width": 1024, "height": 768, "logicalDpi": 144, "logicalBaseDpi": 96, "dpr": 1 } ] })");
+    config.close();
+    child.env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config.fileName());
+    // Without the toolkit's scaling, the second screen's dots per inch are the labels' own.
+    child.env.insert(u"QT_ENABLE_HIGHDPI_SCALING"_s, u"0"_s);
+    const ChildRun run = runScenario(u"refit"_s, child.env);
+    QCOMPARE(run.output, (QStringList{ u"Label3 at 96 dpi on the first screen: fits"_s, u"Label2 at 96 dpi on the first screen: fits"_s,
+                                       u"Label3 at 144 dpi on the second screen: fits"_s, u"Label2 at 144 dpi on the second screen: fits"_s }));
+    QCOMPARE(run.status, 0);
+}
+
 // A larger desktop font leaves the boxes as they are and draws a caption that would not fit
 // in the largest smaller size of the same font that does.
 void tst_About::labelsFitAtDesktopFontSize()
@@ -277,33 +331,27 @@ void tst_About::labelsFitAtDesktopFontSize()
 // window takes input, so OK there starts the selected title's viewer.
 void tst_About::notModalThroughTheProgramsStart()
 {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, QGuiApplication::platformName());
-    QTemporaryDir runtimeDir;                           // else Qt warns that it has none
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir.path());
-    program.setProcessEnvironment(env);
-    program.start(QCoreApplication::applicationFilePath(), { u"--start-up"_s });
-    QVERIFY(program.waitForFinished(20000));
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             (QStringList{ uR"(started notepad.exe c:\hintro\altered.txt)"_s, u"About still shown"_s }));
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
-    QCOMPARE(program.exitCode(), 0);
+    ChildSetup child;
+    child.env.insert(u"QT_QPA_PLATFORM"_s, QGuiApplication::platformName());
+    const ChildRun run = runScenario(u"start-up"_s, child.env);
+    QCOMPARE(run.output, (QStringList{ uR"(started notepad.exe c:\hintro\altered.txt)"_s, u"About still shown"_s }));
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.status, 0);
 }
 
 // On a real X server with no window manager: the main window comes up behind About without
 // being made active on the way, so it takes no focus that it would lose at once, and its list
 // is drawn once; when About goes, the main window has the keyboard.
-void tst_About::startUpWithNoWindowManager()
+void tst_AboutOnX::startUpWithNoWindowManager()
 {
     XServer x;
     const QString failed = x.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    const XServer::Run run = x.run(QCoreApplication::applicationFilePath(), { u"--draws"_s });
+    const XServer::Run run = x.run(QCoreApplication::applicationFilePath(), { u"--scenario"_s, u"draws"_s });
     QCOMPARE(run.output, (QStringList{ u"active About"_s, u"main window made active 0"_s, u"list drawn 1"_s }));
     QCOMPARE(run.status, 0);
     // OK closes About, and the keys go to the main window again.
-    const XServer::Run ok = x.run(QCoreApplication::applicationFilePath(), { u"--ok"_s });
+    const XServer::Run ok = x.run(QCoreApplication::applicationFilePath(), { u"--scenario"_s, u"ok"_s });
     QCOMPARE(ok.output, QStringList{ u"active Mainform"_s });
     QCOMPARE(ok.status, 0);
 }
@@ -503,13 +551,14 @@ void tst_About::closeRequestOnMainWindowDuringStartUp()
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "--start-up") == 0)
-        return startUpScenario(argv);
-    if (argc >= 2 && (std::strcmp(argv[1], "--draws") == 0 || std::strcmp(argv[1], "--ok") == 0))
-        return startOnXScenario(argv);
+    if (isScenario(argc, argv))
+        return std::strcmp(argv[2], "start-up") == 0 ? startUpScenario(argv)
+             : std::strcmp(argv[2], "refit") == 0    ? refitScenario(argc, argv)
+                                                     : startOnXScenario(argv);
     QApplication app(argc, argv);
-    tst_About test;
+    tst_About unit;
+    tst_AboutOnX onX;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(argc, argv, unit, onX);
 }
 #include "tst_about.moc"

@@ -55,6 +55,9 @@ private slots:
     void stripComesBackToLastPicture();
     void stripShowsFocusOnlyWithIt();
     void stripTakesNoFocusByClick();
+    void stripHeldAndKeypadKeys_data();
+    void stripHeldAndKeypadKeys();
+    void statesAsShown();
 };
 
 void tst_Accessibility::init()
@@ -359,6 +362,75 @@ void tst_Accessibility::stripTakesNoFocusByClick()
     QTest::mouseClick(control("Image3"), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), control("ListGames"));
     QCOMPARE(recorder.commandLines(), QStringList{ uR"(notepad.exe c:\hintro\vocab.txt)"_s });
+}
+
+void tst_Accessibility::stripHeldAndKeypadKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("repeats");                // auto-repeated presses while it is held
+    const int keypad = int(Qt::KeypadModifier);
+    QTest::newRow("Return")                    << int(Qt::Key_Return) << 0      << 0;
+    QTest::newRow("Return held: presses once") << int(Qt::Key_Return) << 0      << 3;
+    QTest::newRow("keypad Enter")              << int(Qt::Key_Enter)  << keypad << 0;
+    QTest::newRow("keypad Enter held")         << int(Qt::Key_Enter)  << keypad << 3;
+    QTest::newRow("Space held: presses once")  << int(Qt::Key_Space)  << 0      << 3;
+}
+
+// On the book, a key that presses opens one viewer, however long it is held.
+void tst_Accessibility::stripHeldAndKeypadKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, repeats);
+    auto *strip = control("Picture1");
+    tabOntoStrip();
+    QTest::keyClick(strip, Qt::Key_Right);
+    StartRecorder recorder;
+    const auto send = [&](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, key, Qt::KeyboardModifiers(modifiers), key == Qt::Key_Space ? u" "_s : u"\r"_s,
+                        autoRepeat);
+        QApplication::sendEvent(strip, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(recorder.commandLines(), QStringList{ uR"(notepad.exe c:\hintro\vocab.txt)"_s });
+}
+
+// What a screen reader is told of the controls' states matches what is on the screen.
+void tst_Accessibility::statesAsShown()
+{
+    // The list has the focus: no picture of the strip says it has.
+    QVERIFY(accessibleOf(control("ListGames"))->state().focused);
+    for (const char *name : { "Exit", "Image3", "Image2" })
+        QVERIFY2(!accessibleOf(control(name))->state().focused, name);
+
+    // The drop-down is collapsed until it is opened.
+    auto *dropDown = child<QComboBox>(*form, "Combo1");
+    QAccessibleInterface *box = accessibleOf(dropDown);
+    QVERIFY(!box->state().expanded);
+    QVERIFY(box->state().collapsed);
+    dropDown->showPopup();
+    QTRY_VERIFY(dropDown->view()->isVisible());
+    QVERIFY(box->state().expanded);
+    QVERIFY(!box->state().collapsed);
+    dropDown->hidePopup();
+    QTRY_VERIFY(!box->state().expanded);
+
+    // The system label is the list's label, read from either side.
+    const auto labelled = accessibleOf(control("lblSystem"))->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.first().first->object(), control("ListGames"));
+
+    // The strip's pictures are push buttons and nothing else; About's picture is an image.
+    for (const char *name : { "Exit", "Image3", "Image2" })
+        QVERIFY2(!accessibleOf(control(name))->imageInterface(), name);
+    Form::show<About>(Modeless);
+    QVERIFY(accessibleOf(child<QWidget>(*Form::loaded<About>(), "Image1"))->imageInterface());
 }
 
 QTEST_MAIN(tst_Accessibility)

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
@@ -56,28 +55,23 @@ private:
     };
     Answer answerTo(const QStringList &args, bool withDisplay) const;
 
-    QTemporaryDir m_dir;
+    ChildSetup m_setup;                            // the program's folders; its drive folder has a space
     XServer m_x;
 };
 
 void tst_CommandLine::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("runtime")));
-    QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString failed = m_x.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 QProcessEnvironment tst_CommandLine::environment(bool withDisplay) const
 {
-    QProcessEnvironment env = userEnvironment();
+    QProcessEnvironment env = m_setup.env;
     env.remove(QStringLiteral("DISPLAY"));
     if (withDisplay)
         env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("HINTRO_DRIVE_C"), m_dir.filePath(QStringLiteral("my drive")));
+    env.insert(QStringLiteral("HINTRO_DRIVE_C"), m_setup.path(QStringLiteral("my drive")));
     return env;
 }
 
@@ -137,7 +131,7 @@ void tst_CommandLine::answersWithoutDisplay()
     QVERIFY2(out.contains(QLatin1String("hint documents")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("HINTRO_DRIVE_C")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("hintro/")), qPrintable(out));
-    QVERIFY2(out.contains(m_dir.filePath(QStringLiteral("my drive"))), qPrintable(out));
+    QVERIFY2(out.contains(m_setup.path(QStringLiteral("my drive"))), qPrintable(out));
     // --help-all adds the toolkit's options; --help leaves them out.
     QCOMPARE(out.contains(QLatin1String("  --platform <")), args.first() == QLatin1String("--help-all"));
 }
@@ -147,14 +141,24 @@ void tst_CommandLine::usageError_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("withDisplay");
     QTest::addColumn<QString>("named");            // what the one line names
-    QTest::newRow("unknown long option")          << QStringList{ "--bogus" }          << true  << "'--bogus'";
-    QTest::newRow("unknown option, no display")   << QStringList{ "--bogus" }          << false << "'--bogus'";
-    QTest::newRow("unknown single-dash option")   << QStringList{ "-x" }               << true  << "'-x'";
-    QTest::newRow("a stray argument")             << QStringList{ "doom.txt" }         << true  << "'doom.txt'";
-    QTest::newRow("stray after a toolkit option") << QStringList{ "-style", "fusion", "extra" } << true << "'extra'";
-    QTest::newRow("stray after --")               << QStringList{ "--", "--help" }     << true  << "'--help'";
-    QTest::newRow("toolkit option, no value")     << QStringList{ "-platform" }        << true  << "'-platform'";
-    QTest::newRow("a value for --version")        << QStringList{ "--version=2" }      << true  << "'--version'";
+    QTest::addColumn<QString>("line");             // the whole line, its newline left off
+    const QString help = QStringLiteral("; try 'hintro --help'");
+    QTest::newRow("unknown long option")          << QStringList{ "--bogus" }          << true  << "'--bogus'"
+        << "hintro: unknown option '--bogus'" + help;
+    QTest::newRow("unknown option, no display")   << QStringList{ "--bogus" }          << false << "'--bogus'"
+        << "hintro: unknown option '--bogus'" + help;
+    QTest::newRow("unknown single-dash option")   << QStringList{ "-x" }               << true  << "'-x'"
+        << "hintro: unknown option '-x'" + help;
+    QTest::newRow("a stray argument")             << QStringList{ "doom.txt" }         << true  << "'doom.txt'"
+        << "hintro: unexpected argument 'doom.txt' (hintro takes none)" + help;
+    QTest::newRow("stray after a toolkit option") << QStringList{ "-style", "fusion", "extra" } << true << "'extra'"
+        << "hintro: unexpected argument 'extra' (hintro takes none)" + help;
+    QTest::newRow("stray after --")               << QStringList{ "--", "--help" }     << true  << "'--help'"
+        << "hintro: unexpected argument '--help' (hintro takes none)" + help;
+    QTest::newRow("toolkit option, no value")     << QStringList{ "-platform" }        << true  << "'-platform'"
+        << "hintro: missing value after '-platform'" + help;
+    QTest::newRow("a value for --version")        << QStringList{ "--version=2" }      << true  << "'--version'"
+        << "hintro: unexpected value after '--version'" + help;
 }
 
 // A usage error: one line on stderr naming what is wrong and pointing to --help, status 2,
@@ -164,6 +168,7 @@ void tst_CommandLine::usageError()
     QFETCH(QStringList, args);
     QFETCH(bool, withDisplay);
     QFETCH(QString, named);
+    QFETCH(QString, line);
     const Answer answer = answerTo(args, withDisplay);
     const QString &err = answer.err;
 
@@ -173,6 +178,7 @@ void tst_CommandLine::usageError()
     QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
     QVERIFY2(err.contains(named), qPrintable(err));
     QVERIFY2(err.contains(QLatin1String("hintro --help")), qPrintable(err));
+    QCOMPARE(err, line + QLatin1Char('\n'));       // the whole line: no stray mark anywhere in it
     QCOMPARE(answer.out, QString());
     QCOMPARE(m_x.windowCalled(QStringLiteral("Hintro! v1.1")), QString());
 }
@@ -260,13 +266,9 @@ void tst_CommandLine::toolkitOptionsWithEquals()
     if (!caption.isEmpty())
         QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no window called %1").arg(caption)));
     if (!instance.isEmpty()) {
-        QProcess xprop;
-        QProcessEnvironment env = userEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_x.display());
-        xprop.setProcessEnvironment(env);
-        xprop.start(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("WM_CLASS") });
-        QVERIFY(xprop.waitForFinished(5000));
-        const QString wmClass = QString::fromLatin1(xprop.readAllStandardOutput());
+        bool read = false;
+        const QString wmClass = m_x.tool(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("WM_CLASS") }, &read);
+        QVERIFY2(read, qPrintable(wmClass));
         const QRegularExpressionMatch name = QRegularExpression(QStringLiteral("= \"([^\"]*)\"")).match(wmClass);
         QVERIFY2(name.hasMatch(), qPrintable(wmClass));
         QCOMPARE(name.captured(1), instance);
@@ -296,7 +298,7 @@ void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
     QProcessEnvironment env = environment(true);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x600:port=%1").arg(port));
     // The VNC plugin leaves its screen allocated at exit; a sanitizer build is told it is not ours.
-    QFile suppressions(m_dir.filePath(QStringLiteral("vnc.supp")));
+    QFile suppressions(m_setup.path(QStringLiteral("vnc.supp")));
     QVERIFY(suppressions.open(QIODevice::WriteOnly));
     suppressions.write("leak:libqvnc.so\n");
     suppressions.close();

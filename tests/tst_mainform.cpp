@@ -16,26 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // The titles of each system as the list box shows them, sorted.
-const QStringList kGenesisShown = {
-    u"Altered Beast"_s, u"Beavis and Butthead"_s, u"Chakan, the Forever Man"_s,
-    u"Chuck Rock II: Son of Chuck"_s, u"Ecco 2: The Tides of Time"_s, u"Ecco the Dolphin "_s,
-    u"Golden Axe"_s, u"Golden Axe II"_s, u"Immortal, The"_s, u"Jurassic Park"_s,
-    u"Krusty's Super Fun House"_s, u"Mortal Kombat"_s, u"NHL Hockey"_s, u"Shadow of the Beast"_s,
-    u"Sonic and Knuckles"_s, u"Sonic Spinball"_s, u"Sonic the Hedgehog"_s,
-    u"Sonic the Hedgehog II"_s, u"Sonic the Hedgehog III"_s, u"Streets of Rage II"_s,
-    u"Super Hang On"_s, u"Super Thunder Blade"_s,
-};
-const QStringList kSegaCdShown = {
-    u"Black Hole Assault"_s, u"Brutal"_s, u"Double Switch"_s, u"Dracula"_s, u"Ecco the Dolphin"_s,
-    u"Ground Zero, Texas"_s, u"Mortal Kombat "_s, u"Night Trap"_s,
-    u"Secret of Monkey Island, The"_s, u"Sewer Shark"_s, u"Sonic CD"_s,
-    u"Spiderman vs. The Kingpin"_s, u"Terminator"_s,
-};
-const QStringList kDosShown = {
-    u"7th Guest (CD)"_s, u"Blake Stone, Aliens of Gold"_s, u"Doom"_s, u"Doom II, Hell on Earth"_s,
-    u"Spear of Destiny"_s, u"Wolfenstein 3-D"_s,
-};
-const QStringList kDropDownEntries = { u"Sega Genesis"_s, u"Sega CD"_s, u"Sega 32X"_s, u"DOS"_s };
+const QStringList kGenesisShown = expected::shownAsListed(expected::genesisTitles);
+const QStringList kSegaCdShown = expected::shownAsListed(expected::segaCdTitles);
+const QStringList kDosShown = expected::shownAsListed(expected::dosTitles);
+const QStringList kDropDownEntries = expected::titles(expected::dropDownEntries);
 
 // What the user sees of the chosen system.
 struct Shown {
@@ -150,15 +134,15 @@ void tst_Mainform::choosesSystem_data()
     QTest::addColumn<QStringList>("titles");
     QTest::newRow("drop-down Sega Genesis") << u"drop-down:Sega Genesis"_s << u"Sega Genesis"_s << kGenesisShown;
     QTest::newRow("drop-down Sega CD") << u"drop-down:Sega CD"_s << u"Sega CD"_s << kSegaCdShown;
-    QTest::newRow("drop-down Sega 32X: one title") << u"drop-down:Sega 32X"_s << u"Sega 32X"_s << QStringList{ u"Doom "_s };
+    QTest::newRow("drop-down Sega 32X: one title") << u"drop-down:Sega 32X"_s << u"Sega 32X"_s << expected::titles(expected::dropDown32xTitles);
     QTest::newRow("drop-down DOS") << u"drop-down:DOS"_s << u"DOS"_s << kDosShown;
     QTest::newRow("menu Sega Genesis") << u"menu:mnuSelectGen"_s << u"Sega Genesis"_s << kGenesisShown;
     QTest::newRow("menu Sega CD") << u"menu:mnuSelectCD"_s << u"Sega CD"_s << kSegaCdShown;
     QTest::newRow("menu Sega 32X: two titles") << u"menu:mnuSelect32X"_s << u"Sega 32X"_s
-                                               << QStringList{ u"Cosmic Carnage"_s, u"Doom "_s };
+                                               << expected::shownAsListed(expected::menu32xTitles);
     QTest::newRow("menu DOS") << u"menu:mnuSelectDos"_s << u"DOS"_s << kDosShown;
     QTest::newRow("menu Windows") << u"menu:mnuSelectWin"_s << u"Windows"_s
-                                  << QStringList{ u"Minesweeper"_s, u"Solitaire"_s };
+                                  << expected::shownAsListed(expected::windowsTitles);
 }
 
 void tst_Mainform::choosesSystem()

@@ -20,89 +20,9 @@ namespace {
 
 // ---- the model: what the window should show, from the program's behaviour alone ----
 
-const QStringList kGenesis = {
-    "Jurassic Park", "Sonic the Hedgehog", "Sonic the Hedgehog II", "Altered Beast", "Super Hang On",
-    "Super Thunder Blade", "Golden Axe", "Golden Axe II", "NHL Hockey", "Sonic the Hedgehog III",
-    "Mortal Kombat", "Sonic and Knuckles", "Beavis and Butthead", "Streets of Rage II",
-    "Ecco the Dolphin ", "Immortal, The", "Ecco 2: The Tides of Time", "Sonic Spinball",
-    "Chakan, the Forever Man", "Chuck Rock II: Son of Chuck", "Krusty's Super Fun House",
-    "Shadow of the Beast",
-};
-const QStringList kSegaCd = {
-    "Spiderman vs. The Kingpin", "Sonic CD", "Sewer Shark", "Secret of Monkey Island, The",
-    "Ecco the Dolphin", "Night Trap", "Black Hole Assault", "Ground Zero, Texas", "Double Switch",
-    "Mortal Kombat ", "Terminator", "Brutal", "Dracula",
-};
-const QStringList kDropDown32x = { "Doom " };
-const QStringList kMenu32x = { "Doom ", "Cosmic Carnage" };
-const QStringList kDos = {
-    "Wolfenstein 3-D", "Blake Stone, Aliens of Gold", "Spear of Destiny", "Doom",
-    "Doom II, Hell on Earth", "7th Guest (CD)",
-};
-const QStringList kWindows = { "Minesweeper", "Solitaire" };
-
-struct Choice { const char *name; const char *system; const QStringList *titles; };
-const Choice kDropDownChoices[] = {
-    { "Sega Genesis", "Sega Genesis", &kGenesis },
-    { "Sega CD",      "Sega CD",      &kSegaCd },
-    { "Sega 32X",     "Sega 32X",     &kDropDown32x },
-    { "DOS",          "DOS",          &kDos },
-};
-const Choice kMenuChoices[] = {
-    { "mnuSelectGen",    "Sega Genesis", &kGenesis },
-    { "mnuSelectCD",     "Sega CD",      &kSegaCd },
-    { "mnuSelect32X",    "Sega 32X",     &kMenu32x },
-    { "mnuSelectSaturn", nullptr,        nullptr },        // does nothing
-    { "mnuSelectDos",    "DOS",          &kDos },
-    { "mnuSelectWin",    "Windows",      &kWindows },
-};
-
-// The document of every title a list offers; the one ".wri" document opens in write.exe.
-const std::map<QString, QString> kDocumentOf = {
-    { "Secret of Monkey Island, The", "monkey.wri" }, { "Sonic the Hedgehog", "sonic.txt" },
-    { "Sonic the Hedgehog II", "sonic2.txt" },        { "Sonic the Hedgehog III", "sonic3.txt" },
-    { "Super Hang On", "Hang_on.txt" },               { "Super Thunder Blade", "Blade.txt" },
-    { "Golden Axe", "gold_ax.txt" },                  { "Golden Axe II", "gold_ax2.txt" },
-    { "Mortal Kombat", "Mortal.txt" },                { "Jurassic Park", "jurassic.txt" },
-    { "NHL Hockey", "Hockey.txt" },                   { "Altered Beast", "altered.txt" },
-    { "Spiderman vs. The Kingpin", "spider.txt" },    { "7th Guest (CD)", "7guest.txt" },
-    { "Doom", "doom.txt" },                           { "Doom II, Hell on Earth", "doom2.txt" },
-    { "Sonic CD", "cdsonic.txt" },                    { "Ground Zero, Texas", "texas.txt" },
-    { "Sewer Shark", "sewer.txt" },                   { "Night Trap", "Nitetrap.txt" },
-    { "Ecco the Dolphin", "eccocd.txt" },             { "Black Hole Assault", "assault.txt" },
-    { "Doom ", "doom32x.txt" },                       { "Cosmic Carnage", "cosmic.txt" },
-    { "Sonic and Knuckles", "knuckles.txt" },         { "Beavis and Butthead", "beavis.txt" },
-    { "Streets of Rage II", "street2.txt" },          { "Double Switch", "switch.txt" },
-    { "Ecco the Dolphin ", "ecco.txt" },              { "Mortal Kombat ", "mortalcd.txt" },
-    { "Ecco 2: The Tides of Time", "ecco2.txt" },     { "Immortal, The", "immortal.txt" },
-    { "Chuck Rock II: Son of Chuck", "chuck2.txt" },  { "Chakan, the Forever Man", "chakan.txt" },
-    { "Krusty's Super Fun House", "krusty.txt" },     { "Shadow of the Beast", "Beast.txt" },
-    { "Spear of Destiny", "spear.txt" },              { "Wolfenstein 3-D", "wolf3d.txt" },
-    { "Blake Stone, Aliens of Gold", "Bstone.txt" },  { "Minesweeper", "mineswep.txt" },
-    { "Solitaire", "solitare.txt" },                  { "Sonic Spinball", "spinball.txt" },
-    { "Brutal", "Brutal.txt" },                       { "Dracula", "dracula.txt" },
-    { "Terminator", "terminat.txt" },
-};
-
-QString commandLineFor(const QString &document)
-{
-    const QString viewer = document.endsWith(QLatin1String(".wri")) ? QStringLiteral("write.exe")
-                                                                     : QStringLiteral("notepad.exe");
-    return viewer + QLatin1String(R"( c:\hintro\)") + document;
-}
-
-// The list box's order: letters without regard to case and after any space, digit or mark;
-// a text before every longer text it begins.
-bool listsBefore(const QString &a, const QString &b)
-{
-    auto rank = [](QChar c) {
-        return c.isLetter() ? std::pair(1, int(c.toLower().unicode())) : std::pair(0, int(c.unicode()));
-    };
-    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (rank(a[i]) != rank(b[i]))
-            return rank(a[i]) < rank(b[i]);
-    return a.size() < b.size();
-}
+// The catalogue and the document table are the kit's one copy (tables.h).
+using expected::listsBefore;
+using expected::dropDownChoices, expected::menuChoices;
 
 // What the user sees, and what has left the program.
 struct View {
@@ -146,7 +66,7 @@ class Model
 public:
     Model()                                     // the window as it first shows
     {
-        refill(QStringLiteral("Sega Genesis"), kGenesis);
+        refill(QStringLiteral("Sega Genesis"), expected::titles(expected::genesisTitles));
         m_view.windows = { QStringLiteral("Mainform") };
     }
     const View &view() const { return m_view; }
@@ -158,24 +78,23 @@ public:
 
     void pickInDropDown(int entry)
     {
-        const Choice &c = kDropDownChoices[entry];
-        refill(QLatin1String(c.system), *c.titles);
-        m_view.dropDown = QLatin1String(c.name);
+        const expected::SystemChoice &c = dropDownChoices[entry];
+        refill(QLatin1String(c.system), expected::titles(c.titles));
+        m_view.dropDown = QLatin1String(c.source);
     }
     void chooseInSelectMenu(int item)
     {
-        const Choice &c = kMenuChoices[item];
+        const expected::SystemChoice &c = menuChoices[item];
         if (c.system)
-            refill(QLatin1String(c.system), *c.titles);
+            refill(QLatin1String(c.system), expected::titles(c.titles));
     }
     void select(const QString &title) { m_view.selected = title; }
     void openSelected()
     {
-        const auto row = kDocumentOf.find(m_view.selected);
-        if (row != kDocumentOf.end())
-            m_view.started << commandLineFor(row->second) + QLatin1String(" (style 1)");
+        if (const QString line = expected::commandLineOf(m_view.selected); !line.isEmpty())
+            m_view.started << line + QLatin1String(" (style 1)");
     }
-    void openVocabulary() { m_view.started << commandLineFor(QStringLiteral("vocab.txt")) + QLatin1String(" (style 1)"); }
+    void openVocabulary() { m_view.started << QStringLiteral(R"(notepad.exe c:\hintro\vocab.txt (style 1))"); }
     void showAboutModally() { m_view.during = QStringLiteral("About Hintro! v1.1, modal"); }
     void askExitAnswerNo() { m_view.during = QStringLiteral("Exit from Hintro! v1.1: Exit, are you sure? [Yes No]"); }
 
@@ -360,17 +279,17 @@ private:
         QString step;
         switch (a.kind) {
         case Kind::PickInDropDown: {
-            const int entry = int(a.param % std::size(kDropDownChoices));
-            pick(child<QComboBox>(*m_form, "Combo1"), QLatin1String(kDropDownChoices[entry].name));
+            const int entry = int(a.param % std::size(dropDownChoices));
+            pick(child<QComboBox>(*m_form, "Combo1"), QLatin1String(dropDownChoices[entry].source));
             m_model.pickInDropDown(entry);
-            step = QStringLiteral("pick \"%1\" in Combo1").arg(QLatin1String(kDropDownChoices[entry].name));
+            step = QStringLiteral("pick \"%1\" in Combo1").arg(QLatin1String(dropDownChoices[entry].source));
             break;
         }
         case Kind::ChooseInSelectMenu: {
-            const int item = int(a.param % std::size(kMenuChoices));
-            chooseMenuItem(*m_form, kMenuChoices[item].name);
+            const int item = int(a.param % std::size(menuChoices));
+            chooseMenuItem(*m_form, menuChoices[item].source);
             m_model.chooseInSelectMenu(item);
-            step = QStringLiteral("choose %1").arg(QLatin1String(kMenuChoices[item].name));
+            step = QStringLiteral("choose %1").arg(QLatin1String(menuChoices[item].source));
             break;
         }
         case Kind::ClickEntry:

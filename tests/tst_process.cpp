@@ -1,6 +1,8 @@
 // The built program as a process: the platform it falls back to, the display going away under
 // it, the signal state it is started with and what of it a viewer gets, and the session bus.
-#include "outside.h"
+#include "about.h"
+#include "mainform.h"
+#include "support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,16 +66,9 @@ bool endsWithin(QProcess &process, int ms)
 QList<pid_t> childrenCalled(const QByteArray &command)
 {
     QList<pid_t> children;
-    const QByteArray self = QByteArray::number(::getpid());
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (open >= 0 && close > open && line.mid(open + 1, close - open - 1) == command
-            && fields.size() > 1 && fields[1] == self)
+        const ProcessStat stat = processStat(entry.toLongLong());
+        if (stat.name == command && stat.parent == ::getpid())
             children.append(pid_t(entry.toInt()));
     }
     return children;
@@ -131,8 +126,10 @@ public:
                                                     QStringLiteral("--shell=kiosk-shell.so"),
                                                     QStringLiteral("--no-config"),
                                                     QStringLiteral("--socket=") + socket() });
+        if (const QString missing = missingProgram(QStringLiteral("weston"), QStringLiteral("weston")); !missing.isEmpty())
+            return missing;
         if (!m_process.waitForStarted(5000))
-            return QStringLiteral("weston cannot be started (scripts/install-deps installs it)");
+            return QStringLiteral("weston cannot be started");
         const QString path = m_runtime.filePath(socket());
         QElapsedTimer clock;
         clock.start();
@@ -189,29 +186,28 @@ private slots:
     void noSessionBusLeftBehind();
 
 private:
-    QString path(const QString &relative) const { return m_root->filePath(relative); }
+    QString path(const QString &relative) const { return m_setup->path(relative); }
     QProcessEnvironment environment(const QString &display) const;
 
     XServer m_x;
-    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<ChildSetup> m_setup;           // the program's folders and environment
+    ControlPoint m_ok, m_book;                     // About's OK, the main window's book
     std::unique_ptr<QProcess> m_hintro;            // the program a test started, ended in cleanup()
     QList<qint64> m_leftovers;                     // processes a test found, ended in cleanup()
 };
 
 void tst_Process::initTestCase()
 {
+    ignorePlatformLimits();
+    m_ok = controlPoint<About>("Command1");
+    m_book = controlPoint<Mainform>("Image3");
     const QString failed = m_x.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void tst_Process::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    for (const char *folder : { "bin", "drive_c/hintro", "runtime" })
-        QVERIFY(QDir(m_root->path()).mkpath(QLatin1String(folder)));
-    QFile::setPermissions(path(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_setup = std::make_unique<ChildSetup>();
     m_hintro = std::make_unique<QProcess>();
 }
 
@@ -223,16 +219,13 @@ void tst_Process::cleanup()
     for (qint64 pid : std::as_const(m_leftovers))
         ::kill(pid_t(pid), SIGKILL);
     m_leftovers.clear();
-    m_root.reset();
+    m_setup.reset();
 }
 
 QProcessEnvironment tst_Process::environment(const QString &display) const
 {
-    QProcessEnvironment env = userEnvironment();
+    QProcessEnvironment env = m_setup->env;
     env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-    env.insert(QStringLiteral("HINTRO_DRIVE_C"), path(QStringLiteral("drive_c")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
     return env;
 }
 
@@ -355,13 +348,9 @@ void tst_Process::lostDisplay()
     if (loss == Loss::ServerEnded) {
         x.reset();
     } else {
-        QProcess xkill;
-        QProcessEnvironment env = userEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        xkill.setProcessEnvironment(env);
-        xkill.start(QStringLiteral("xkill"), { QStringLiteral("-id"), main });
-        QVERIFY2(xkill.waitForFinished(5000), "xkill did not answer");
-        QCOMPARE(xkill.exitCode(), 0);
+        bool killed = false;
+        const QString said = x->tool(QStringLiteral("xkill"), { QStringLiteral("-id"), main }, &killed);
+        QVERIFY2(killed, qPrintable(said));
     }
     QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on running");
     const QString err = QString::fromLocal8Bit(m_hintro->readAllStandardError());
@@ -501,23 +490,9 @@ void tst_Process::viewerSignalState()
 {
     QFETCH(QList<int>, blocked);
     QFETCH(QList<int>, ignored);
-    {
-        QFile vocabulary(path(QStringLiteral("drive_c/hintro/vocab.txt")));
-        QVERIFY(vocabulary.open(QIODevice::WriteOnly));
-    }
+    m_setup->addDocument(QStringLiteral("hintro/vocab.txt"), {});
     // The viewer notes the mask and the ignored signals of its own process, then ends.
-    const QString note = path(QStringLiteral("viewer-signals"));
-    {
-        QFile shim(path(QStringLiteral("bin/notepad.exe")));
-        QVERIFY(shim.open(QIODevice::WriteOnly));
-        shim.write(QStringLiteral("#!/bin/sh\n"
-                                  "while read -r name value; do\n"
-                                  "    case $name in SigBlk:|SigIgn:) echo \"$name $value\";; esac\n"
-                                  "done < /proc/$$/status > '%1.tmp'\n"
-                                  "mv '%1.tmp' '%1'\n").arg(note).toUtf8());
-        shim.close();
-        QVERIFY(shim.setPermissions(shim.permissions() | QFileDevice::ExeOwner));
-    }
+    const QString viewer = m_setup->addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce);
     m_hintro->setProcessEnvironment(environment(m_x.display()));
     startWithSignals(*m_hintro, { bitsOf(blocked), bitsOf(ignored), 0 });
     m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
@@ -525,27 +500,14 @@ void tst_Process::viewerSignalState()
     QString main, about;
     QTRY_VERIFY_WITH_TIMEOUT(!(main = m_x.windowCalled(kMainCaption)).isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(kAboutCaption)).isEmpty(), 10000);
-    m_x.clickIn(about, { 192, 104 });              // the About window's OK
+    m_x.clickOn(about, m_ok);
     QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(kAboutCaption).isEmpty(), 5000);
-    // The book is the second picture of the strip below the menu bar; the client area below
-    // the menu bar is 328 pixels high.
-    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)"))
-        .match(m_x.xdotool({ QStringLiteral("getwindowgeometry"), main }));
-    QVERIFY(size.hasMatch());
-    m_x.clickIn(main, { 48, size.captured(2).toInt() - 328 + 16 });
-    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(note), "the book started no viewer", 5000);
+    m_x.clickOn(main, m_book);
+    QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(viewer).pid != 0, "the book started no viewer", 5000);
 
     // Signals 32 and 33 are the C library's own, which no program can set through it; what
     // the test run left there is not the program's doing. The rest must be as the user left it.
-    QFile noted(note);
-    QVERIFY(noted.open(QIODevice::ReadOnly));
-    quint64 blockedNow = 0, ignoredNow = 0;
-    for (const QByteArray &line : noted.readAll().split('\n')) {
-        if (line.startsWith("SigBlk:"))
-            blockedNow = line.mid(7).trimmed().toULongLong(nullptr, 16);
-        if (line.startsWith("SigIgn:"))
-            ignoredNow = line.mid(7).trimmed().toULongLong(nullptr, 16);
-    }
+    const quint64 blockedNow = shimRecord(viewer).blocked, ignoredNow = shimRecord(viewer).ignored;
     const quint64 libraryOwn = bitsOf({ 32, 33 });
     QCOMPARE(blockedNow & ~libraryOwn, quint64(0));
     QCOMPARE(ignoredNow & ~libraryOwn, bitsOf(ignored));
@@ -580,5 +542,5 @@ void tst_Process::noSessionBusLeftBehind()
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
 }
 
-QTEST_GUILESS_MAIN(tst_Process)
+QTEST_MAIN(tst_Process)
 #include "tst_process.moc"

@@ -1,5 +1,6 @@
 // The real program when there is no display or its platform fails, when started with closed
 // streams or ignored signals, when the system tells it to stop, and after many starts.
+#include "about.h"
 #include "mainform.h"
 #include "outside.h"
 #include "support.h"
@@ -8,60 +9,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
 
-// A viewer that notes its process id and its argument, then stays open.
-void writeLoggingViewer(const QString &path, const QString &log, bool staysOpen)
-{
-    QFile shim(path);
-    QVERIFY(shim.open(QIODevice::WriteOnly));
-    shim.write(QStringLiteral("#!/bin/sh\necho \"$$ $1\" >> '%1'\n%2")
-                   .arg(log, staysOpen ? QStringLiteral("exec sleep 60\n") : QString())
-                   .toUtf8());
-    shim.close();
-    QVERIFY(shim.setPermissions(shim.permissions() | QFileDevice::ExeOwner));
-}
-
-QStringList linesOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-char processState(qint64 pid)              // 'R', 'S', 'Z'...; 0 when there is no such process
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 0;
-}
-
 // Children of this process that have ended and were never waited for.
 QList<qint64> zombieChildren()
 {
     QList<qint64> zombies;
-    const QString self = QString::number(::getpid());
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self.toLatin1())
+        const ProcessStat stat = processStat(entry.toLongLong());
+        if (stat.state == 'Z' && stat.parent == ::getpid())
             zombies.append(entry.toLongLong());
     }
     return zombies;
@@ -94,6 +57,7 @@ private slots:
     void noDisplay();
     void platformFails_data();
     void platformFails();
+    void startWarningsArePrinted();
     void closedStandardStreams_data();
     void closedStandardStreams();
     void ignoredSignalsStayIgnored_data();
@@ -103,7 +67,6 @@ private slots:
     void manyStarts();
 
 private:
-    QTemporaryDir m_dir;
     XServer m_x;
     QList<qint64> m_viewers;                        // started by a test; ended in cleanup()
 };
@@ -111,11 +74,6 @@ private:
 void tst_Robustness::initTestCase()
 {
     ignorePlatformLimits();
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("bin")));
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("drive_c/hintro")));
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("runtime")));
-    QFile(m_dir.filePath(QStringLiteral("runtime"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     const QString failed = m_x.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -149,7 +107,8 @@ void tst_Robustness::noDisplay()
     QFETCH(QString, platform);
     QFETCH(QStringList, args);
     QFETCH(QString, named);
-    QProcessEnvironment env = userEnvironment();
+    ChildSetup child;
+    QProcessEnvironment &env = child.env;
     env.remove(QStringLiteral("DISPLAY"));
     if (!display.isEmpty())
         env.insert(QStringLiteral("DISPLAY"), display);
@@ -192,18 +151,19 @@ void tst_Robustness::platformFails()
     QFETCH(QStringList, args);
     QFETCH(bool, noPlugins);
     QFETCH(QString, plugin);
+    ChildSetup child;
     QString binary = QStringLiteral(HINTRO_BINARY);
     if (noPlugins) {
-        const QString folder = m_dir.filePath(QStringLiteral("noplugins"));
+        const QString folder = child.path(QStringLiteral("noplugins"));
         QVERIFY(QDir().mkpath(folder));
         binary = folder + QLatin1String("/hintro");
         QFile::remove(binary);
         QVERIFY(QFile::copy(QStringLiteral(HINTRO_BINARY), binary));
         QFile conf(folder + QLatin1String("/qt.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("[Paths]\nPlugins=" + m_dir.filePath(QStringLiteral("no-such-folder")).toLocal8Bit() + "\n");
+        conf.write("[Paths]\nPlugins=" + child.path(QStringLiteral("no-such-folder")).toLocal8Bit() + "\n");
     }
-    QProcessEnvironment env = userEnvironment();
+    QProcessEnvironment &env = child.env;
     env.insert(QStringLiteral("DISPLAY"), m_x.display());
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
@@ -243,15 +203,11 @@ void tst_Robustness::signalClosesEveryWindow()
     QFETCH(bool, toGroup);
     QFETCH(Moment, moment);
 
-    const QString log = m_dir.filePath(QStringLiteral("viewers-%1.log").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
-    writeLoggingViewer(m_dir.filePath(QStringLiteral("bin/notepad.exe")), log, true);
-    QProcessEnvironment env = userEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    env.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-    env.insert(QStringLiteral("HINTRO_DRIVE_C"), m_dir.filePath(QStringLiteral("drive_c")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+    ChildSetup child;
+    child.env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    const QString viewerShim = child.addViewer();
     QProcess hintro;
-    hintro.setProcessEnvironment(env);
+    hintro.setProcessEnvironment(child.env);
     hintro.setChildProcessModifier([] { ::setpgid(0, 0); });   // its own group, as a shell's job
     hintro.start(QStringLiteral(HINTRO_BINARY), {});
     QVERIFY(hintro.waitForStarted(5000));
@@ -259,30 +215,26 @@ void tst_Robustness::signalClosesEveryWindow()
     QString main, about;
     QTRY_VERIFY_WITH_TIMEOUT(!(main = m_x.windowCalled(QStringLiteral("Hintro! v1.1"))).isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(QStringLiteral("About Hintro! v1.1"))).isEmpty(), 10000);
-    // The main window's picture strip lies below its menu bar; the client area is 328 pixels high.
-    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)"))
-        .match(m_x.xdotool({ QStringLiteral("getwindowgeometry"), main }));
-    QVERIFY(size.hasMatch());
-    const int strip = size.captured(2).toInt() - 328;
-    const QPoint exitImage(16, strip + 16), book(48, strip + 16), questionMark(208, strip + 16);
+    const ControlPoint exitImage = controlPoint<Mainform>("Exit"), book = controlPoint<Mainform>("Image3"),
+                       questionMark = controlPoint<Mainform>("Image2"), ok = controlPoint<About>("Command1");
 
     qint64 viewer = 0;
     if (moment != Moment::StartUpDisplay) {
-        m_x.clickIn(about, { 192, 104 });                  // the About window's OK
+        m_x.clickOn(about, ok);
         QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
     }
     if (moment == Moment::ViewerOpen) {
-        m_x.clickIn(main, book);
-        QTRY_VERIFY2_WITH_TIMEOUT(!linesOf(log).isEmpty(), "the book started no viewer", 5000);
-        viewer = linesOf(log).first().section(QLatin1Char(' '), 0, 0).toLongLong();
+        m_x.clickOn(main, book);
+        QTRY_VERIFY2_WITH_TIMEOUT(!shimRecord(viewerShim).runs.isEmpty(), "the book started no viewer", 5000);
+        viewer = shimRecord(viewerShim).runs.first().section(QLatin1Char(' '), 0, 0).toLongLong();
         m_viewers.append(viewer);
     }
     if (moment == Moment::ExitQuestion) {
-        m_x.clickIn(main, exitImage);
+        m_x.clickOn(main, exitImage);
         QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Exit from Hintro! v1.1")).isEmpty(), 5000);
     }
     if (moment == Moment::AboutModal) {
-        m_x.clickIn(main, questionMark);
+        m_x.clickOn(main, questionMark);
         QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
     }
 
@@ -297,9 +249,31 @@ void tst_Robustness::signalClosesEveryWindow()
     QVERIFY2(tookMs < 2000, qPrintable(QStringLiteral("took %1 ms to end").arg(tookMs)));
     QCOMPARE(QString::fromLocal8Bit(hintro.readAllStandardError()), QString());
     if (viewer) {
-        const char state = processState(viewer);
+        const char state = processStat(viewer).state;
         QVERIFY2(state != 0 && state != 'Z', "the viewer ended with the program");
     }
+}
+
+// What the toolkit warns of while the program starts is held back only until the start has
+// gone well, then printed as it came: with no XDG_RUNTIME_DIR, the toolkit's warning about it.
+void tst_Robustness::startWarningsArePrinted()
+{
+    ChildSetup child;
+    child.env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    child.env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    QProcess hintro;
+    hintro.setProcessEnvironment(child.env);
+    hintro.start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(hintro.waitForStarted(5000));
+    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty(), "no window showed", 10000);
+    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
+    QVERIFY(hintro.waitForFinished(5000));
+    QCOMPARE(hintro.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(hintro.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString warning = QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '");
+    QVERIFY2(std::ranges::any_of(lines, [&](const QString &line) { return line.startsWith(warning); }),
+             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void tst_Robustness::closedStandardStreams_data()
@@ -314,7 +288,8 @@ void tst_Robustness::closedStandardStreams_data()
 void tst_Robustness::closedStandardStreams()
 {
     QFETCH(QList<int>, closed);
-    QProcessEnvironment env = userEnvironment();
+    ChildSetup child;
+    QProcessEnvironment &env = child.env;
     env.insert(QStringLiteral("DISPLAY"), m_x.display());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QProcess hintro;
@@ -352,11 +327,10 @@ void tst_Robustness::ignoredSignalsStayIgnored()
     QFETCH(int, ignored);
     QFETCH(int, sent);
     QFETCH(bool, ends);
-    QProcessEnvironment env = userEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+    ChildSetup child;
+    child.env.insert(QStringLiteral("DISPLAY"), m_x.display());
     QProcess hintro;
-    hintro.setProcessEnvironment(env);
+    hintro.setProcessEnvironment(child.env);
     hintro.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
     hintro.start(QStringLiteral(HINTRO_BINARY), {});
     QVERIFY(hintro.waitForStarted(5000));
@@ -391,34 +365,15 @@ void tst_Robustness::ignoredSignalsStayIgnored()
 void tst_Robustness::manyStarts()
 {
     constexpr int kStarts = 200;
-    const QString log = m_dir.filePath(QStringLiteral("many.log"));
-    writeLoggingViewer(m_dir.filePath(QStringLiteral("bin/notepad.exe")), log, false);
-    const QString document = m_dir.filePath(QStringLiteral("drive_c/hintro/doom.txt"));
-    {
-        QFile doc(document);
-        QVERIFY(doc.open(QIODevice::WriteOnly));
-    }
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", m_dir.filePath(QStringLiteral("bin")).toLocal8Bit() + ':' + oldPath);
-    qputenv("HINTRO_DRIVE_C", m_dir.filePath(QStringLiteral("drive_c")).toLocal8Bit());
-    takeStartEnvironment();
-    auto restore = qScopeGuard([&] {
-        qputenv("PATH", oldPath);
-        qunsetenv("HINTRO_DRIVE_C");
-        unloadAllForms();
-    });
+    ChildSetup setup;
+    const QString viewerShim = setup.addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce);
+    setup.addDocument(QStringLiteral("hintro/doom.txt"), {});
+    const QString document = setup.driveFolder() + QLatin1String("/hintro/doom.txt");
+    StartEnvironment starts(setup);
+    auto restore = qScopeGuard([] { unloadAllForms(); });
 
-    // Any message box here means a start went wrong: note its text and close it.
-    QString shownMessage;
-    QTimer watch;
-    watch.setInterval(50);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shownMessage = box->text();
-            box->done(0);
-        }
-    });
-    watch.start();
+    // Any message box here means a start went wrong: its text is noted and it is closed.
+    ModalWatcher watcher;
 
     auto *form = loadForm<Mainform>();
     auto *list = child<QListWidget>(*form, "ListGames");
@@ -436,17 +391,17 @@ void tst_Robustness::manyStarts()
         else
             QTest::mouseClick(button, Qt::LeftButton);
         slowestMs = std::max(slowestMs, clock.elapsed());
-        QVERIFY2(shownMessage.isEmpty(), qPrintable(QStringLiteral("start %1: %2").arg(i + 1).arg(shownMessage)));
+        QVERIFY2(watcher.seen.isEmpty(), qPrintable(QStringLiteral("start %1: %2").arg(i + 1).arg(watcher.seen.join(u' '))));
         if (i == 9) {
-            QTRY_COMPARE_WITH_TIMEOUT(linesOf(log).size(), 10, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(shimRecord(viewerShim).runs.size(), 10, 5000);
             openAtTen = openFileDescriptors();
         }
     }
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(log).size(), kStarts, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shimRecord(viewerShim).runs.size(), kStarts, 20000);
     qInfo("%d starts, the slowest took %lld ms; %d file descriptors open after 10, %d after %d",
           kStarts, slowestMs, openAtTen, openFileDescriptors(), kStarts);
 
-    for (const QString &line : linesOf(log))
+    for (const QString &line : shimRecord(viewerShim).runs)
         QCOMPARE(line.section(QLatin1Char(' '), 1), document);
     QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QList<qint64>(), 5000);
     QVERIFY2(openFileDescriptors() <= openAtTen,

@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <cstring>
@@ -196,6 +195,13 @@ private slots:
 
     void endOfProgram_data();
     void endOfProgram();
+};
+
+// The part that needs an X server: the ctest test runtime-x11.
+class tst_RuntimeOnX : public QObject
+{
+    Q_OBJECT
+private slots:
     void formShownFromALoadThatUnloadsItsFormIsMadeActive();
 };
 
@@ -923,25 +929,16 @@ void tst_Runtime::endOfProgram()
 {
     QFETCH(QString, scenario);
     QFETCH(QStringList, output);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
-    QTemporaryDir runtimeDir;                       // else Qt warns that it has none
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-    program.setProcessEnvironment(env);
-    program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--scenario"), scenario});
-    QVERIFY(program.waitForFinished(20000));
-
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             output);
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(errors, QString());
+    ChildSetup child;
+    child.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
+    const ChildRun run = runScenario(scenario, child.env);
+    QCOMPARE(run.output, output);
+    QCOMPARE(run.status, 0);                        // -1 had it crashed or not ended
+    QCOMPARE(run.errors, QString());
 }
 
 // On a real X server with no window manager, where only the program makes a window active.
-void tst_Runtime::formShownFromALoadThatUnloadsItsFormIsMadeActive()
+void tst_RuntimeOnX::formShownFromALoadThatUnloadsItsFormIsMadeActive()
 {
     XServer x;
     const QString failed = x.start();
@@ -954,13 +951,14 @@ void tst_Runtime::formShownFromALoadThatUnloadsItsFormIsMadeActive()
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--scenario") == 0)
+    if (isScenario(argc, argv))
         return runScenario(argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    tst_Runtime test;
+    tst_Runtime unit;
+    tst_RuntimeOnX onX;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(argc, argv, unit, onX);
 }
 
 #include "tst_runtime.moc"

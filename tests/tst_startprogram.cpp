@@ -30,21 +30,6 @@ Viewer findViewerNow(const QString &program)
     return ::findViewer(program, process::takeStartState());
 }
 
-// A process's parent and whether it still runs (a zombie has ended), from /proc.
-struct ProcessState {
-    bool running = false;
-    qint64 parent = 0;
-};
-ProcessState processState(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    // "pid (name) state ppid ...": the name may hold spaces, so read from its closing bracket.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return { fields.value(0) != "Z" && fields.value(0) != "X", fields.value(1).toLongLong() };
-}
 }
 
 class tst_StartProgram : public QObject
@@ -84,6 +69,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_root;
     QList<qint64> m_started;                       // shims that may still wait for their release
+    QStringList m_shims;                           // installed by the test, in bin()
     const QByteArray m_path = qgetenv("PATH");
     const QByteArray m_home = qgetenv("HOME");
 };
@@ -139,36 +125,30 @@ void tst_StartProgram::writeExecutable(const QString &name, const QByteArray &sc
 
 void tst_StartProgram::installShim(const QString &name)
 {
-    // It writes its record in one step, then waits (at most five seconds) to be released.
-    const QByteArray record = m_root->filePath(name).toLocal8Bit();
-    const QByteArray release = m_root->filePath(QStringLiteral("release")).toLocal8Bit();
-    writeExecutable(name, "#!/bin/sh\n"
-                          "PATH=/usr/bin:/bin\n"
-                          "{ echo $$; printf '%s\\n' \"$#\" \"$@\"; } > '" + record + ".tmp'\n"
-                          "mv '" + record + ".tmp' '" + record + ".args'\n"
-                          "i=0\n"
-                          "while [ ! -e '" + release + "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n");
+    // It notes its start in one step, then waits (at most five seconds) to be released.
+    writeShimViewer(bin() + QLatin1Char('/') + name, ShimEnd::WhenReleased);
+    m_shims.append(name);
 }
 
 // The shim's pid, its argument count and its arguments; empty until it has run.
 QStringList tst_StartProgram::shimRecord(const QString &name) const
 {
-    QFile file(m_root->filePath(name + QLatin1String(".args")));
-    if (!file.open(QIODevice::ReadOnly))
+    const ShimRecord record = ::shimRecord(bin() + QLatin1Char('/') + name);
+    if (record.pid == 0)
         return {};
-    QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
-    lines.removeLast();                            // after the last line's newline
-    return lines;
+    return QStringList{ QString::number(record.pid), QString::number(record.arguments.size()) } + record.arguments;
 }
 
 void tst_StartProgram::releaseShims()
 {
     if (!m_root)
         return;
-    QFile(m_root->filePath(QStringLiteral("release"))).open(QIODevice::WriteOnly);
+    for (const QString &name : std::as_const(m_shims))
+        QFile(bin() + QLatin1Char('/') + name + QLatin1String(".release")).open(QIODevice::WriteOnly);
     for (qint64 pid : std::as_const(m_started))
-        QTRY_VERIFY_WITH_TIMEOUT(!processState(pid).running, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!processStat(pid).running(), 5000);
     m_started.clear();
+    m_shims.clear();
 }
 
 void tst_StartProgram::driveFolder_data()
@@ -221,6 +201,9 @@ void tst_StartProgram::hostPath_data()
         << QStringList{ "HINTRO/doom.txt" } << R"(c:\hintro\doom.txt)" << "HINTRO/doom.txt";
     QTest::newRow("exact before other case")
         << QStringList{ "hintro/DOOM.TXT", "hintro/doom.txt" } << R"(c:\hintro\doom.txt)" << "hintro/doom.txt";
+    // 'O' comes before 'o' in bytes, whichever the folder lists first.
+    QTest::newRow("two in other case: the first in byte order")
+        << QStringList{ "hintro/Doom.txt", "hintro/DOOM.TXT" } << R"(c:\hintro\doom.txt)" << "hintro/DOOM.TXT";
     QTest::newRow("folder found, file missing")
         << QStringList{ "hintro/" } << R"(c:\hintro\Mortal.txt)" << "hintro/Mortal.txt";
     QTest::newRow("folder missing, all kept")
@@ -402,8 +385,8 @@ void tst_StartProgram::viewerGetsHostPathAndRunsDetached()
 
     unloadAllForms();
     QVERIFY(programEnded());
-    const ProcessState viewer = processState(pid);
-    QVERIFY(viewer.running);
+    const ProcessStat viewer = processStat(pid);
+    QVERIFY(viewer.running());
     QVERIFY(viewer.parent != getpid());
 
     releaseShims();

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +65,13 @@ private slots:
 
     void picturesShowCompiledInPixels_data();
     void picturesShowCompiledInPixels();
+};
+
+// The part that needs an X server: the ctest test startup-x11.
+class tst_StartupOnX : public QObject
+{
+    Q_OBJECT
+private slots:
     void desktopTheme_data();
     void desktopTheme();
 };
@@ -80,6 +86,8 @@ void tst_Startup::installedFamily_data()
         << u"dejavu sans"_s << QStringList{} << u"DejaVu Sans"_s;
     QTest::newRow("missing: the first stand-in") << u"No Such Family"_s
         << QStringList{u"Liberation Sans"_s, u"DejaVu Sans"_s} << u"Liberation Sans"_s;
+    QTest::newRow("missing: a stand-in named in other case")
+        << u"No Such Family"_s << QStringList{u"liberation sans"_s, u"DejaVu Sans"_s} << u"Liberation Sans"_s;
     QTest::newRow("missing, so is the first stand-in: the next") << u"No Such Family"_s
         << QStringList{u"No Such Stand-in"_s, u"DejaVu Sans"_s} << u"DejaVu Sans"_s;
     QTest::newRow("missing, the stand-in listed once for each of its foundries: Qt's pick of them")
@@ -97,8 +105,10 @@ void tst_Startup::installedFamily()
     QFETCH(QString, expected);
     const QString resolved = ::installedFamily(family, standIns);
     if (!expected.isEmpty()) {
-        if (!QFontDatabase::families().contains(expected))
-            QSKIP("the font this row expects is not installed (scripts/install-deps installs it)");
+        const QString package = expected.startsWith(u"Liberation"_s) ? u"fonts-liberation"_s : u"fonts-dejavu-core"_s;
+        QVERIFY2(QFontDatabase::families().contains(expected),
+                 qPrintable(u"%1 is missing: install the Debian package %2 (scripts/install-deps installs it)"_s
+                                .arg(expected, package)));
         QCOMPARE(resolved, expected);
     }
     QCOMPARE(resolved, familyQtEndsOn(family, standIns));
@@ -207,7 +217,7 @@ void tst_Startup::picturesShowCompiledInPixels()
     QCOMPARE(picture(name).toImage().constBits(), reinterpret_cast<const uchar *>(data->pixels));
 }
 
-void tst_Startup::desktopTheme_data()
+void tst_StartupOnX::desktopTheme_data()
 {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QStringList>("arguments");
@@ -222,30 +232,24 @@ void tst_Startup::desktopTheme_data()
 
 // The real program on its own X server: whether the GTK theme plugin is in its memory once
 // its first font file is.
-void tst_Startup::desktopTheme()
+void tst_StartupOnX::desktopTheme()
 {
     QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
     QFETCH(bool, gtkThemeLoaded);
-    if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
-        QSKIP("Xvfb is not installed (scripts/install-deps installs it)");
-    if (gtkThemeLoaded && !QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platformthemes/libqgtk3.so"_s))
-        QSKIP("the GTK theme plugin is not installed");
+    const QString gtkPlugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platformthemes/libqgtk3.so"_s;
+    QVERIFY2(!gtkThemeLoaded || QFile::exists(gtkPlugin),
+             "the GTK theme plugin is missing: install the Debian package qt6-gtk-platformtheme "
+             "(scripts/install-deps installs it)");
 
-    QProcess xvfb;
-    xvfb.start(u"Xvfb"_s, { u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s, u"-screen"_s, u"0"_s,
-                            u"1024x768x24"_s });
-    QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine() || xvfb.state() == QProcess::NotRunning, 10000);
-    const QString display = u":"_s + QString::fromLatin1(xvfb.readLine()).trimmed();
-    QVERIFY2(display.size() > 1, "Xvfb did not start");
-
-    QTemporaryDir runtime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP",
-                              "WAYLAND_DISPLAY", "DESKTOP_SESSION" })
+    XServer x;
+    const QString failed = x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    ChildSetup child;
+    QProcessEnvironment &env = child.env;
+    for (const char *name : { "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION" })
         env.remove(QLatin1String(name));
-    env.insert(u"DISPLAY"_s, display);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
+    env.insert(u"DISPLAY"_s, x.display());
     for (const QString &setting : environment)
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     QProcess program;
@@ -268,9 +272,14 @@ void tst_Startup::desktopTheme()
 
     program.terminate();
     QVERIFY(program.waitForFinished(5000));
-    xvfb.terminate();
-    QVERIFY(xvfb.waitForFinished(5000));
 }
 
-QTEST_MAIN(tst_Startup)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tst_Startup unit;
+    tst_StartupOnX onX;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return runTests(argc, argv, unit, onX);
+}
 #include "tst_startup.moc"

@@ -1,12 +1,13 @@
 // What reaches a viewer that the built program starts, seen from outside: the user's
 // environment and display, a document path that stays in the drive folder, where that folder
 // is, which files a viewer gets, and what the user is told instead.
-#include "outside.h"
+#include "about.h"
+#include "mainform.h"
+#include "support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
@@ -55,7 +56,7 @@ private slots:
     void letterCaseAsOnTheDosDisk();
 
 private:
-    QString path(const QString &relative) const { return m_root->filePath(relative); }
+    QString path(const QString &relative) const { return m_setup->path(relative); }
     QString shim() const { return path(QStringLiteral("bin/notepad.exe")); }
     QString xdgOpen() const { return path(QStringLiteral("bin/xdg-open")); }
     void makeFile(const QString &relative);
@@ -66,7 +67,6 @@ private:
     // Starts the program, closes its start-up About window with OK, and clicks the book.
     void startAndOpenVocabulary(const QProcessEnvironment &env, const QString &folder = {},
                                 const QStringList &args = {});
-    QPoint clientOrigin() const;                   // of the main window, within its frame
     void runAsAnotherUser();
     bool viewerStarted() const;
     // The program tells why it opens nothing: its box comes up, no viewer starts, and its
@@ -75,7 +75,8 @@ private:
     void endProgram();
 
     XServer m_x;
-    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<ChildSetup> m_setup;           // the program's folders and environment
+    ControlPoint m_ok, m_book, m_command1;         // About's OK; the main window's book and OK
     std::unique_ptr<QProcess> m_hintro;
     QString m_program = QStringLiteral(HINTRO_BINARY);
     std::function<void()> m_childSetUp;            // run in the program's process before it starts
@@ -85,18 +86,17 @@ private:
 
 void tst_ViewerStart::initTestCase()
 {
+    ignorePlatformLimits();
+    m_ok = controlPoint<About>("Command1");
+    m_book = controlPoint<Mainform>("Image3");
+    m_command1 = controlPoint<Mainform>("Command1");
     const QString failed = m_x.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void tst_ViewerStart::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    for (const char *folder : { "bin", "drive_c", "runtime" })
-        QVERIFY(QDir(m_root->path()).mkpath(QLatin1String(folder)));
-    QFile::setPermissions(path(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_setup = std::make_unique<ChildSetup>();
     writeShimViewer(shim());
 }
 
@@ -109,7 +109,7 @@ void tst_ViewerStart::cleanup()
     m_program = QStringLiteral(HINTRO_BINARY);
     m_childSetUp = {};
     m_stderr.clear();
-    m_root.reset();
+    m_setup.reset();
 }
 
 void tst_ViewerStart::makeFile(const QString &relative)
@@ -122,11 +122,8 @@ void tst_ViewerStart::makeFile(const QString &relative)
 
 QProcessEnvironment tst_ViewerStart::environment() const
 {
-    QProcessEnvironment env = userEnvironment();
+    QProcessEnvironment env = m_setup->env;
     env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-    env.insert(QStringLiteral("HINTRO_DRIVE_C"), path(QStringLiteral("drive_c")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
     return env;
 }
 
@@ -135,7 +132,7 @@ void tst_ViewerStart::startToMainWindow(const QProcessEnvironment &env, const QS
 {
     m_hintro = std::make_unique<QProcess>();
     m_hintro->setProcessEnvironment(env);
-    m_hintro->setWorkingDirectory(folder.isEmpty() ? m_root->path() : folder);
+    m_hintro->setWorkingDirectory(folder.isEmpty() ? m_setup->path() : folder);
     if (m_childSetUp)
         m_hintro->setChildProcessModifier(m_childSetUp);
     m_hintro->start(m_program, args);
@@ -147,7 +144,7 @@ void tst_ViewerStart::startToMainWindow(const QProcessEnvironment &env, const QS
     QVERIFY2(!m_main.isEmpty(), qPrintable(QStringLiteral("the program ended: ")
                                            + QString::fromLocal8Bit(m_hintro->readAllStandardError())));
     QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(QStringLiteral("About Hintro! v1.1"))).isEmpty(), 10000);
-    m_x.clickIn(about, { 192, 104 });              // the About window's OK
+    m_x.clickOn(about, m_ok);
     QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
 }
 
@@ -157,18 +154,7 @@ void tst_ViewerStart::startAndOpenVocabulary(const QProcessEnvironment &env, con
     startToMainWindow(env, folder, args);
     if (QTest::currentTestFailed())
         return;
-    // The book is the second picture of the strip below the menu bar.
-    m_x.clickIn(m_main, clientOrigin() + QPoint(48, 16));
-}
-
-QPoint tst_ViewerStart::clientOrigin() const
-{
-    // The client area below the menu bar is 328 pixels high.
-    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)"))
-        .match(m_x.xdotool({ QStringLiteral("getwindowgeometry"), m_main }));
-    if (!size.hasMatch())
-        qFatal("no size for the main window");
-    return { 0, size.captured(2).toInt() - 328 };
+    m_x.clickOn(m_main, m_book);
 }
 
 // Root reads a file whatever its mode. Where the test runs as root, the program runs as the
@@ -184,7 +170,7 @@ void tst_ViewerStart::runAsAnotherUser()
     QVERIFY(QDir().mkpath(path(QStringLiteral("program"))));
     QVERIFY(QFile::copy(QStringLiteral(HINTRO_BINARY), path(QStringLiteral("program/hintro"))));
     m_program = path(QStringLiteral("program/hintro"));
-    const std::filesystem::path root = QFile::encodeName(m_root->path()).toStdString();
+    const std::filesystem::path root = QFile::encodeName(m_setup->path()).toStdString();
     QCOMPARE(::chown(root.c_str(), uid, gid), 0);
     for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
         QCOMPARE(::lchown(entry.path().c_str(), uid, gid), 0);
@@ -370,7 +356,7 @@ void tst_ViewerStart::driveFolderFromTheStart()
     QVERIFY(QDir().mkpath(path(QStringLiteral("start"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("home"))));
     QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("HINTRO_DRIVE_C"), driveC.replace(QLatin1String("ROOT"), m_root->path()));
+    env.insert(QStringLiteral("HINTRO_DRIVE_C"), driveC.replace(QLatin1String("ROOT"), m_setup->path()));
     env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
     startAndOpenVocabulary(env, path(QStringLiteral("start")));
 
@@ -481,7 +467,7 @@ void tst_ViewerStart::driveFolderWithARelativeHome()
 
     QProcess help;                                 // says the same folder
     help.setProcessEnvironment(env);
-    help.setWorkingDirectory(m_root->path());
+    help.setWorkingDirectory(m_setup->path());
     help.start(QStringLiteral(HINTRO_BINARY), { QStringLiteral("--help") });
     QVERIFY(help.waitForFinished(10000));
     const QString shown = QString::fromLocal8Bit(help.readAllStandardOutput());
@@ -513,7 +499,7 @@ void tst_ViewerStart::driveFolderWhereTheStartFolderIsGone()
     char cwd[4096] = {};
     QVERIFY(::readlink(qPrintable(QStringLiteral("/proc/%1/cwd").arg(m_hintro->processId())), cwd, sizeof cwd - 1) > 0);
     QCOMPARE(QFile::decodeName(cwd), path(QStringLiteral("gone")) + QLatin1String(" (deleted)"));
-    m_x.clickIn(m_main, clientOrigin() + QPoint(48, 16));          // the book
+    m_x.clickOn(m_main, m_book);
 
     expectRefusal({ QStringLiteral("drive folder"), QRegularExpression::escape(QStringLiteral("dos/c")) });
 }
@@ -522,7 +508,7 @@ void tst_ViewerStart::driveFolderWhereTheStartFolderIsGone()
 // an archive from an older system, still reaches the viewer byte for byte.
 void tst_ViewerStart::driveFolderInBytesThatAreNoText()
 {
-    const QByteArray drive = QFile::encodeName(m_root->path()) + "/caf\xe9";
+    const QByteArray drive = QFile::encodeName(m_setup->path()) + "/caf\xe9";
     QCOMPARE(::mkdir(drive.constData(), 0755), 0);
     auto removeDrive = qScopeGuard([&] { std::filesystem::remove_all(drive.toStdString()); });
     QCOMPARE(::mkdir((drive + "/hintro").constData(), 0755), 0);
@@ -545,14 +531,16 @@ void tst_ViewerStart::driveFolderInBytesThatAreNoText()
         return;
     QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
 
-    // The shim writes each argument's bytes on a line of its own, after its process id.
+    // The shim writes each argument's bytes on a line of its own, after its process id and
+    // the argument count.
     QFile args(shim() + QLatin1String(".args"));
     QVERIFY(args.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = args.readAll().split('\n');
     QFile recorded(shim() + QLatin1String(".env"));
     QVERIFY(recorded.open(QIODevice::ReadOnly));
     QVERIFY2(recorded.readAll().split('\n').contains("HINTRO_DRIVE_C=" + drive), "the program was not given the bytes");
-    QCOMPARE(lines.mid(1, lines.size() - 2), QList<QByteArray>{ drive + "/hintro/vocab.txt" });
+    QCOMPARE(lines.value(1), QByteArray("1"));
+    QCOMPARE(lines.mid(2, lines.size() - 3), QList<QByteArray>{ drive + "/hintro/vocab.txt" });
 }
 
 void tst_ViewerStart::onlyAReadableRegularFileIsOpened_data()
@@ -697,17 +685,16 @@ void tst_ViewerStart::letterCaseAsOnTheDosDisk()
     if (QTest::currentTestFailed())
         return;
     if (typed.isEmpty()) {
-        m_x.clickIn(m_main, clientOrigin() + QPoint(48, 16));      // the book
+        m_x.clickOn(m_main, m_book);
     } else {
         // The title list has the focus, and a letter selects the first title it begins:
         // "Krusty's Super Fun House" is the one with a K, its document c:\hintro\krusty.txt.
-        // OK is Command1, at 240, 4440 twips, 2895 by 375: its middle is 112, 308 pixels.
         m_x.keyIn(m_main, typed);
-        m_x.clickIn(m_main, clientOrigin() + QPoint(112, 308));
+        m_x.clickOn(m_main, m_command1);
     }
     QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
     QCOMPARE(shimRecord(shim()).arguments, QStringList{ path(QStringLiteral("drive_c/") + opened) });
 }
 
-QTEST_GUILESS_MAIN(tst_ViewerStart)
+QTEST_MAIN(tst_ViewerStart)
 #include "tst_viewerstart.moc"

@@ -13,16 +13,11 @@ set -euo pipefail
 hintro=${1:?usage: accessibility.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb openbox xdotool dbus-daemon "$launcher"; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
-done
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    { echo "FAIL: python3-pyatspi is missing (run scripts/install-deps)"; exit 1; }
 
 tmp=$(mktemp -d)
-xvfb= wm= bus= a11y= app=
+xvfb= wm= bus= a11y= app= listener=
 cleanup() {
-    for pid in $app $wm; do kill "$pid" 2>/dev/null || true; done
+    for pid in $app $wm $listener; do kill "$pid" 2>/dev/null || true; done
     # The buses run in process groups of their own: the accessibility bus and its registry
     # are the launcher's children.
     for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
@@ -42,6 +37,12 @@ fail() {
     exit 1
 }
 source "$here/lib.sh"
+need xdotool xdotool
+need dbus-daemon dbus-daemon
+need dbus-send dbus-bin
+need "$launcher" at-spi2-core
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+    fail "the screen reader's side (pyatspi) is missing: install the Debian package python3-pyatspi (scripts/install-deps installs it)"
 # What the screen reader's side finds; the tool prints why when a check fails.
 tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
 check() { local out; out=$(tree "$@" 2>&1) || fail "over AT-SPI ($*): $out"; }
@@ -57,9 +58,7 @@ start_x_server
 # --- A session bus of its own, and on it the accessibility bus with its registry.
 start_accessibility_bus
 
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm=$!
-wait_until 10 wm_ready || fail "openbox did not start"
+start_window_manager
 
 # --- The documents and a stand-in viewer that notes its arguments.
 mkdir -p "$tmp/bin" "$tmp/c/hintro"
@@ -163,9 +162,18 @@ wait_until 3 active_is "$main" || fail "the main window is not active after the 
 # The screen reader finds the framed picture focused inside the focused tool bar.
 keys shift+Tab
 wait_until 3 focused_has "push button Exit" || fail "on the strip, the focus is on: $(tree focused)"
+# Each move of the frame is announced, as a focus event for the picture now framed.
+tree announced 4 >"$tmp/announced" 2>&1 &
+listener=$!
+wait_until 5 grep -q listening "$tmp/announced" || fail "no listener for focus events: $(cat "$tmp/announced")"
 keys Right
 wait_until 3 focused_has "push button Vocabulary" || fail "after Right, the focus is on: $(tree focused)"
 focused_has "tool bar Toolbar" || fail "after Right, the focus is on: $(tree focused)"
+keys Left Right
+wait "$listener" || true
+listener=
+[[ $(grep -v listening "$tmp/announced" | tr '\n' '/') == "push button Vocabulary/push button Exit/push button Vocabulary/" ]] ||
+    fail "Right, Left, Right on the strip announced: $(tr '\n' '/' <"$tmp/announced")"
 keys space
 wait_until 5 started_is "$vocab" || fail "Tab to the strip, Right, Space started '$(started)'"
 # About: Right to the question mark, Return; it is modal, Return on OK closes it.

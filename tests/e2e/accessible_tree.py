@@ -7,6 +7,8 @@
 #   accessible_tree.py press NAME            the press action of the main window's button NAME
 #   accessible_tree.py titles                "SELECTED-COUNT LABEL" of the title list
 #   accessible_tree.py focused               the names of what has the focus, one a line
+#   accessible_tree.py announced SECONDS     for that long, each focus event of hintro as it
+#                                            comes, "ROLE NAME" a line: what a screen reader hears
 #
 # Needs Debian's python3-pyatspi, so it runs under /usr/bin/python3. Each command waits at
 # most a few seconds for what it looks for; a failed check prints why and exits with 1.
@@ -126,6 +128,24 @@ def focused():
             print(f"{node.getRoleName()} {node.name}")
 
 
+def announced(seconds):
+    from gi.repository import GLib
+
+    def heard(event):
+        if event.detail1 == 1 and event.source is not None:
+            try:
+                if event.host_application.name != "hintro":
+                    return
+            except Exception:
+                return
+            print(f"{event.source.getRoleName()} {event.source.name}", flush=True)
+
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:focused")
+    GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop)
+    print("listening", flush=True)
+    pyatspi.Registry.start()
+
+
 def dump():
     app = program()
     if app is None:
@@ -162,8 +182,10 @@ def main(argv):
             titles()
         elif command == "focused":
             focused()
+        elif command == "announced" and len(argv) == 3:
+            announced(float(argv[2]))
         else:
-            print("usage: accessible_tree.py dump|main|about modal|about modeless|press NAME|titles|focused",
+            print("usage: accessible_tree.py dump|main|about modal|about modeless|press NAME|titles|focused|announced SECONDS",
                   file=sys.stderr)
             return 2
     except Failed as failure:

@@ -11,10 +11,6 @@
 set -euo pipefail
 
 hintro=${1:?usage: scenario.sh PATH/TO/hintro}
-for tool in Xvfb openbox xdotool xwininfo xprop xmessage import convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
-done
-
 tmp=$(mktemp -d)
 xvfb= wm= app= reference=
 cleanup() {
@@ -35,13 +31,9 @@ fail() {
 }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-# "X Y WIDTH HEIGHT" of a window on the screen, from xwininfo.
-geometry() {
-    xwininfo -id "$1" | awk -F: '
-        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
-        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
-        END { print x + 0, y + 0, w + 0, h + 0 }'
-}
+need xdotool xdotool
+for tool in xwininfo xprop xmessage; do need "$tool" x11-utils; done
+for tool in import convert compare; do need "$tool" imagemagick; done
 started_has() { grep -qxF "$1" "$tmp/started" 2>/dev/null; }
 # The open drop-down list or menu: the program's mapped window other than the main window.
 popup_of_main() { xdotool search --onlyvisible --class '^hintro$' 2>/dev/null | grep -vx "$main" | head -n 1; }
@@ -84,9 +76,7 @@ start_x_server
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 # A window manager gives the focus back to the main window when the About window closes,
 # as any desktop does; without one, Alt+letter would go nowhere.
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm=$!
-wait_until 10 wm_ready || fail "openbox did not start"
+start_window_manager
 
 # --- The documents and a stand-in viewer that notes its arguments.
 mkdir -p "$tmp/bin" "$tmp/c/hintro"

@@ -12,9 +12,6 @@ set -euo pipefail
 
 hintro=${1:?usage: screenreader.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-for tool in Xvfb openbox xdotool dbus-daemon /usr/libexec/at-spi-bus-launcher /usr/bin/orca speech-dispatcher espeak-ng; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
-done
 
 tmp=$(mktemp -d)
 xvfb= wm= bus= a11y= speechd= orca= app=
@@ -46,6 +43,12 @@ fail() {
     exit 1
 }
 source "$here/lib.sh"
+need xdotool xdotool
+need dbus-daemon dbus-daemon
+need /usr/libexec/at-spi-bus-launcher at-spi2-core
+need /usr/bin/orca orca
+need speech-dispatcher speech-dispatcher
+need espeak-ng espeak-ng
 orca_gone() { [[ ! -e /proc/$orca ]] || grep -q '^State:.*Z' "/proc/$orca/status" 2>/dev/null; }
 
 # --- What Orca said: its utterances in order, one a line.
@@ -100,9 +103,7 @@ utterance_is() {
 start_x_server
 unset SPEECHD_ADDRESS
 start_accessibility_bus
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm=$!
-wait_until 10 wm_ready || fail "openbox did not start"
+start_window_manager
 
 # --- A speech server of its own: espeak-ng speaks each utterance into nothing, so no audio
 # device is needed. Its socket lies in the private runtime folder, where Orca looks for it.

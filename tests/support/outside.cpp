@@ -1,10 +1,21 @@
-// Helpers for tests that run the built program from outside.
+// The kit for what a test runs outside its own process.
 #include "outside.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+QString missingProgram(const QString &program, const QString &package)
+{
+    if (!QStandardPaths::findExecutable(program).isEmpty())
+        return {};
+    return QStringLiteral("%1 is missing: install the Debian package %2 (scripts/install-deps installs it)")
+        .arg(program, package);
+}
 
 QProcessEnvironment userEnvironment()
 {
@@ -23,64 +34,117 @@ QString freeDisplay()
     return QStringLiteral(":199");
 }
 
-XServer::Run XServer::run(const QString &program, const QStringList &arguments) const
+ChildRun runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+                  int timeoutMs)
 {
     QProcess process;
-    QProcessEnvironment env = userEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QTemporaryDir runtimeDir;                           // else Qt warns that it has none
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
     process.setProcessEnvironment(env);
     process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(20000)) {
+    ChildRun run;
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return run;
     }
     run.output = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;
 }
 
+ChildRun runScenario(const QString &name, const QProcessEnvironment &env)
+{
+    return runChild(QCoreApplication::applicationFilePath(), { QStringLiteral("--scenario"), name }, env);
+}
+
+ChildRun XServer::run(const QString &program, const QStringList &arguments) const
+{
+    ChildSetup child;
+    child.onDisplay(*this);
+    return runChild(program, arguments, child.env);
+}
+
 XServer::~XServer()
 {
+    m_windowManager.terminate();
+    m_windowManager.waitForFinished(5000);
     m_process.terminate();
     m_process.waitForFinished(5000);
 }
 
-QString XServer::start()
+QString XServer::start(QSize screen)
 {
+    if (const QString missing = missingProgram(QStringLiteral("Xvfb"), QStringLiteral("xvfb")); !missing.isEmpty())
+        return missing;
     // It writes the display number it took to its standard output. Without -noreset the server
     // resets each time its last client leaves, and a program started in that moment cannot
     // connect: the tests start one program after another.
-    m_process.start(QStringLiteral("Xvfb"), { QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                              QStringLiteral("-screen"), QStringLiteral("0"),
-                                              QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp"), QStringLiteral("-noreset") });
+    m_process.start(QStringLiteral("Xvfb"),
+                    { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-dpi"),
+                      QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset") });
     if (!m_process.waitForStarted(5000))
-        return QStringLiteral("Xvfb cannot be started (scripts/install-deps installs it)");
+        return QStringLiteral("Xvfb cannot be started");
     QElapsedTimer clock;
     clock.start();
-    while (!m_process.canReadLine() && clock.elapsed() < 10000)
+    while (!m_process.canReadLine() && m_process.state() == QProcess::Running && clock.elapsed() < 10000)
         m_process.waitForReadyRead(100);
     m_display = QLatin1Char(':') + QString::fromLatin1(m_process.readLine()).trimmed();
     return m_display.size() > 1 ? QString() : QStringLiteral("Xvfb told no display number");
 }
 
-QString XServer::xdotool(const QStringList &args, bool *succeeded) const
+QString XServer::startWindowManager()
 {
+    if (const QString missing = missingProgram(QStringLiteral("openbox"), QStringLiteral("openbox")); !missing.isEmpty())
+        return missing;
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    m_windowManager.setProcessEnvironment(env);
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+    if (!m_windowManager.waitForStarted(5000))
+        return QStringLiteral("openbox cannot be started");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && m_windowManager.state() == QProcess::Running) {
+        if (tool(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
+                .contains(QLatin1String("window id")))
+            return {};
+        m_windowManager.waitForFinished(50);
+    }
+    return QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_windowManager.readAll());
+}
+
+QMargins XServer::frameOf(const QString &window) const
+{
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList sides = tool(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS") })
+                                  .section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (sides.size() != 4)
+        return {};
+    return { sides[0].trimmed().toInt(), sides[2].trimmed().toInt(), sides[1].trimmed().toInt(), sides[3].trimmed().toInt() };
+}
+
+QString XServer::tool(const QString &program, const QStringList &args, bool *succeeded) const
+{
+    const QString package = program == QLatin1String("xdotool") ? program : QStringLiteral("x11-utils");
+    if (const QString missing = missingProgram(program, package); !missing.isEmpty())
+        qFatal("%s", qPrintable(missing));
     QProcess tool;
     QProcessEnvironment env = userEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral("xdotool"), args);
+    tool.start(program, args);
     if (!tool.waitForFinished(5000))
-        qFatal("xdotool did not answer");
+        qFatal("%s did not answer", qPrintable(program));
     if (succeeded)
         *succeeded = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+}
+
+QString XServer::xdotool(const QStringList &args, bool *succeeded) const
+{
+    return tool(QStringLiteral("xdotool"), args, succeeded);
 }
 
 QString XServer::windowCalled(const QString &caption) const
@@ -92,10 +156,28 @@ QString XServer::windowCalled(const QString &caption) const
     return found ? ids.section(QLatin1Char('\n'), 0, 0) : QString();
 }
 
+QRect XServer::geometryOf(const QString &window) const
+{
+    const QString info = tool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), window });
+    const auto field = [&](const char *name) {
+        const QRegularExpressionMatch m = QRegularExpression(QLatin1String(name) + QLatin1String(R"(:\s*(-?\d+))")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    return { field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height") };
+}
+
 void XServer::clickIn(const QString &window, QPoint at) const
 {
     xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), window,
               QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") });
+}
+
+void XServer::clickOn(const QString &window, const ControlPoint &control) const
+{
+    const QRect geometry = geometryOf(window);
+    if (geometry.isEmpty())
+        qFatal("no geometry for window %s", qPrintable(window));
+    clickIn(window, control.inClient + QPoint(0, geometry.height() - control.clientHeight));
 }
 
 void XServer::keyIn(const QString &window, const QString &key) const
@@ -104,20 +186,43 @@ void XServer::keyIn(const QString &window, const QString &key) const
     xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), key });
 }
 
-void writeShimViewer(const QString &path, bool staysOpen)
+void writeShimViewer(const QString &path, ShimEnd end)
 {
+    for (const char *note : { ".args", ".env", ".signals", ".fds", ".runs", ".release" })
+        QFile::remove(path + QLatin1String(note));
+    static const char *const ends[] = {
+        "",
+        "exec sleep 60\n",
+        "i=0\n"
+        "while [ ! -e '%1.release' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n",
+    };
+    // The descriptors are read by the shell itself, by a pattern and in no subshell, before it
+    // opens anything for its notes.
     QFile shim(path);
     if (!shim.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     shim.write(QStringLiteral("#!/bin/sh\n"
-                              "{ echo $$; printf '%s\\n' \"$@\"; } > '%1.args.tmp'\n"
+                              "fds=; for fd in /proc/$$/fd/*; do fds=\"$fds ${fd##*/}\"; done\n"
                               "/usr/bin/env > '%1.env'\n"
-                              "mv '%1.args.tmp' '%1.args'\n"
-                              "%2")
-                   .arg(path, staysOpen ? QStringLiteral("exec sleep 60\n") : QString())
+                              "while read -r name value; do\n"
+                              "    case $name in SigBlk:|SigIgn:) echo \"$name $value\";; esac\n"
+                              "done < /proc/$$/status > '%1.signals'\n"
+                              "printf '%s\\n' $fds > '%1.fds'\n"
+                              "{ echo $$; echo $#; printf '%s\\n' \"$@\"; } > '%1.args.tmp'\n"
+                              "/bin/mv '%1.args.tmp' '%1.args'\n"
+                              "echo \"$$ $1\" >> '%1.runs'\n"
+                              "PATH=/usr/bin:/bin\n")
+                   .arg(path)
                    .toUtf8());
+    const QString ending = QString::fromLatin1(ends[int(end)]);
+    shim.write((end == ShimEnd::WhenReleased ? ending.arg(path) : ending).toUtf8());
     shim.close();
     shim.setPermissions(shim.permissions() | QFileDevice::ExeOwner);
+}
+
+void writeShimViewer(const QString &path, bool staysOpen)
+{
+    writeShimViewer(path, staysOpen ? ShimEnd::StaysOpen : ShimEnd::AtOnce);
 }
 
 namespace {
@@ -132,16 +237,87 @@ QStringList linesOf(const QString &path)
 
 ShimRecord shimRecord(const QString &path)
 {
-    const QStringList args = linesOf(path + QLatin1String(".args"));
-    if (args.isEmpty())
-        return {};
-    QStringList env = linesOf(path + QLatin1String(".env"));
-    env.sort();
-    return { args.first().toLongLong(), args.mid(1), env };
+    ShimRecord record;
+    record.runs = linesOf(path + QLatin1String(".runs"));
+    QFile argsFile(path + QLatin1String(".args"));
+    if (!argsFile.open(QIODevice::ReadOnly))
+        return record;
+    // The process id, the argument count, then each argument on a line of its own.
+    const QStringList args = QString::fromLocal8Bit(argsFile.readAll()).split(QLatin1Char('\n'));
+    if (args.size() < 2)
+        return record;
+    record.pid = args.at(0).toLongLong();
+    record.arguments = args.mid(2, args.at(1).toInt());
+    record.environment = linesOf(path + QLatin1String(".env"));
+    record.environment.sort();
+    for (const QString &line : linesOf(path + QLatin1String(".signals"))) {
+        const quint64 mask = line.section(QLatin1Char(' '), 1).trimmed().toULongLong(nullptr, 16);
+        (line.startsWith(QLatin1String("SigBlk:")) ? record.blocked : record.ignored) = mask;
+    }
+    for (const QString &fd : linesOf(path + QLatin1String(".fds")))
+        record.descriptors.append(fd.toInt());
+    return record;
 }
 
 bool isShellVariable(const QString &assignment)
 {
     static const QStringList names = { "PWD", "OLDPWD", "SHLVL", "_" };
     return names.contains(assignment.section(QLatin1Char('='), 0, 0));
+}
+
+ChildSetup::ChildSetup()
+    : env(userEnvironment()), m_dir(std::make_unique<QTemporaryDir>())
+{
+    if (!m_dir->isValid())
+        qFatal("no temporary folder for a child process");
+    for (const char *folder : { "bin", "drive_c", "runtime" })
+        QDir(m_dir->path()).mkpath(QLatin1String(folder));
+    QFile::setPermissions(runtimeFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+    env.insert(QStringLiteral("HINTRO_DRIVE_C"), driveFolder());
+    env.insert(QStringLiteral("PATH"), viewerFolder() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+}
+
+QString ChildSetup::path(const QString &relative) const
+{
+    return relative.isEmpty() ? m_dir->path() : m_dir->filePath(relative);
+}
+
+void ChildSetup::addDocument(const QString &relative, const QByteArray &text) const
+{
+    const QString file = driveFolder() + QLatin1Char('/') + relative;
+    QDir().mkpath(QFileInfo(file).path());
+    QFile document(file);
+    if (!document.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(file));
+    document.write(text);
+}
+
+QString ChildSetup::addViewer(const QString &name, ShimEnd end) const
+{
+    const QString shim = viewerFolder() + QLatin1Char('/') + name;
+    writeShimViewer(shim, end);
+    return shim;
+}
+
+ChildSetup &ChildSetup::onDisplay(const XServer &x)
+{
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return *this;
+}
+
+ProcessStat processStat(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    // "pid (name) state ppid ...": the name may hold spaces, so read from its closing bracket.
+    const QByteArray line = stat.readAll();
+    const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return {};
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    return { fields.value(0).isEmpty() ? char(0) : fields.value(0).at(0), fields.value(1).toLongLong(),
+             line.mid(open + 1, close - open - 1) };
 }

@@ -7,6 +7,7 @@
 #include "startprogram.h"
 
 #include <QAction>
+#include <cstring>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -48,6 +49,24 @@ void takeStartEnvironment()
     const QList<QByteArray> environment = process::takeStartState();
     const DriveFolder drive = driveFolderFrom(environment, startFolder());
     setHostSystem({ drive.path, drive.problem, environment, nullptr });
+}
+
+StartEnvironment::StartEnvironment(const ChildSetup &setup)
+    : m_path(qgetenv("PATH")), m_drive(qgetenv("HINTRO_DRIVE_C")), m_hadDrive(qEnvironmentVariableIsSet("HINTRO_DRIVE_C"))
+{
+    qputenv("PATH", setup.env.value(QStringLiteral("PATH")).toLocal8Bit());
+    qputenv("HINTRO_DRIVE_C", setup.driveFolder().toLocal8Bit());
+    takeStartEnvironment();
+}
+
+StartEnvironment::~StartEnvironment()
+{
+    qputenv("PATH", m_path);
+    if (m_hadDrive)
+        qputenv("HINTRO_DRIVE_C", m_drive);
+    else
+        qunsetenv("HINTRO_DRIVE_C");
+    takeStartEnvironment();
 }
 
 void ignorePlatformLimits()
@@ -239,8 +258,13 @@ void ModalWatcher::look()
         if (!box->isVisible() || box == m_answered)
             return;
         m_answered = box;
-        seen << QStringLiteral("exit question");
-        QTest::keyClick(box, Qt::Key_N);
+        if (box->windowTitle() == QLatin1String("Exit from Hintro! v1.1")) {
+            seen << QStringLiteral("exit question");
+            QTest::keyClick(box, Qt::Key_N);
+        } else {
+            seen << QStringLiteral("message: ") + box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
     } else if (About *about = Form::loaded<About>(); about && about->isVisible()) {
         seen << (about->isShownModal() ? QStringLiteral("About, modal") : QStringLiteral("About"));
         QTest::mouseClick(child<QPushButton>(*about, "Command1"), Qt::LeftButton);
@@ -272,4 +296,27 @@ OtherDesktopStyle::OtherDesktopStyle() : m_before(QApplication::style()->name())
 OtherDesktopStyle::~OtherDesktopStyle()
 {
     QApplication::setStyle(QStyleFactory::create(m_before));
+}
+
+ControlPoint controlPoint(const QWidget &form, const char *name)
+{
+    const auto *control = qobject_cast<const QWidget *>(findNamed(form, name));
+    const auto *client = qobject_cast<const QWidget *>(findNamed(form, "client"));
+    if (!control || !client)
+        qFatal("no control %s in a client area", name);
+    return { control->mapTo(client, control->rect().center()), client->height() };
+}
+
+bool isScenario(int argc, char **argv)
+{
+    return argc >= 3 && std::strcmp(argv[1], "--scenario") == 0;
+}
+
+int runTests(int argc, char **argv, QObject &unit, QObject &onX)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--x11") == 0) {
+        argv[1] = argv[0];
+        return QTest::qExec(&onX, argc - 1, argv + 1);
+    }
+    return QTest::qExec(&unit, argc, argv);
 }

@@ -1,5 +1,20 @@
 // Test helpers: find controls by name and act on them as a user would, through the real widgets.
+//
+//   child<T>(form, "name"), loadForm<F>(), unloadAllForms()    controls by objectName, forms
+//   chooseMenuItem(), pick(), clickEntry(), doubleClickEntry()   what a user does with the mouse
+//   MessageBoxAnswer answer(Qt::Key_Return)                      the one way to answer a message
+//                                                                box (ModalWatcher: every one)
+//   StartEnvironment starts(setup)                              startProgram() with a ChildSetup's
+//                                                                PATH and drive folder
+//   controlPoint<F>("Image3")                                    a click point from the layout
+//   isScenario(argc, argv), runTests(argc, argv, unit, onX)      a test program's main: a child
+//                                                                scenario, the unit or the x11 part
+// What runs outside the test's process (the program, an X server, the shim viewer) is in outside.h;
+// the catalogue and document table the windows must show, in tables.h.
 #pragma once
+
+#include "outside.h"
+#include "tables.h"
 
 #include "form.h"
 
@@ -35,6 +50,25 @@ template <class F> F *loadForm()
     return form;
 }
 
+// Where a user clicks on the control called `name` of the form F, as the form's layout table
+// places it: the form is loaded for it on this process's platform and unloaded again.
+ControlPoint controlPoint(const QWidget &form, const char *name);
+template <class F> ControlPoint controlPoint(const char *name)
+{
+    F *form = loadForm<F>();
+    const ControlPoint point = controlPoint(*form, name);
+    form->unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return point;
+}
+
+// A test program's main. `PROGRAM --scenario NAME ...` asks for a child scenario (runScenario()
+// in outside.h starts one): isScenario() tells, and the program runs it instead of its tests.
+// runTests() runs the test class onX when the first argument is --x11 (the ctest test NAME-x11,
+// which starts an X server), else unit.
+bool isScenario(int argc, char **argv);
+int runTests(int argc, char **argv, QObject &unit, QObject &onX);
+
 // Call from initTestCase(): drops the offscreen platform's notices that it cannot raise
 // windows or grab the keyboard; every other message reaches the test log as before.
 void ignorePlatformLimits();
@@ -42,6 +76,21 @@ void ignorePlatformLimits();
 // Hands program start the drive folder and environment as the program's own start would,
 // worked out from this process's environment as it is now. Call again after changing it.
 void takeStartEnvironment();
+
+// While it lives, programs started in this process find their viewers and documents as the
+// program would, started with `setup`'s PATH and drive folder; the environment before comes
+// back when it goes.
+class StartEnvironment
+{
+public:
+    explicit StartEnvironment(const ChildSetup &setup);
+    ~StartEnvironment();
+    StartEnvironment(const StartEnvironment &) = delete;
+    StartEnvironment &operator=(const StartEnvironment &) = delete;
+private:
+    QByteArray m_path, m_drive;
+    bool m_hadDrive;
+};
 
 // Unloads every form and lets their deletion happen: no window stays behind a test.
 void unloadAllForms();
@@ -93,14 +142,15 @@ private:
     QObject *m_poller;
 };
 
-// Notes each exit question and About window as soon as it is up, and closes it: the question
-// is answered No, About is closed with OK. So a test never waits on either, however many come.
+// Notes each exit question, other message box and About window as soon as it is up, and
+// closes it: the question is answered No, another box with Return (its OK), About with OK. So a
+// test never waits on any of them, however many come.
 class ModalWatcher
 {
 public:
     ModalWatcher();
     ~ModalWatcher();
-    QStringList seen;                            // "exit question", "About, modal", "About"
+    QStringList seen;                            // "exit question", "message: TEXT", "About, modal", "About"
 private:
     void look();
     QObject *m_poller;

@@ -1,0 +1,59 @@
+# Shared by the shell scripts of the tests and the bench: what a tool missing says, bounded
+# waits, a private X server, a window manager, and where a window stands. The script that
+# sources it defines fail() (says why and exits non-zero) and sets $tmp, a folder of its own.
+
+# Fails with one line naming the Debian package when PROGRAM is not there.
+need() {   # PROGRAM PACKAGE
+    command -v "$1" >/dev/null ||
+        fail "$1 is missing: install the Debian package $2 (scripts/install-deps installs it)"
+}
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Runs COMMAND until it succeeds, for at most SECONDS; fails quietly when time is up.
+wait_until() {
+    local end=$(( $(now_ms) + $1 * 1000 )); shift
+    until "$@"; do
+        (( $(now_ms) < end )) || return 1
+        sleep 0.05
+    done
+}
+
+# A private X server, 1024x768 at 96 dpi: Xvfb picks a free display and writes its number to
+# fd 3. Without -noreset the server would reset each time its last client leaves. Sets $xvfb and
+# DISPLAY, and gives the programs a runtime and a configuration folder of their own in $tmp, on
+# X11 at the scale of 1 and the fonts and theme of a plain desktop.
+start_x_server() {
+    need Xvfb xvfb
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+    xvfb=$!
+    wait_until 10 grep -q '[0-9]' "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+    mkdir -m 700 "$tmp/runtime" "$tmp/config"
+    export DISPLAY=:$(head -n 1 "$tmp/display")
+    export XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config QT_QPA_PLATFORM=xcb
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI QT_STYLE_OVERRIDE
+    unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION XDG_SESSION_DESKTOP KDE_FULL_SESSION
+}
+stop_x_server() {
+    [[ -n ${xvfb:-} ]] || return 0
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+}
+
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Starts openbox on the display and waits until it manages windows; sets $wm.
+start_window_manager() {
+    need openbox openbox
+    need xprop x11-utils
+    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+    wm=$!
+    wait_until 10 wm_ready || fail "openbox did not start: $(cat "$tmp/openbox.log")"
+}
+
+window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# "X Y WIDTH HEIGHT" of a window on the screen, from xwininfo.
+geometry() {
+    xwininfo -id "$1" | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { print x + 0, y + 0, w + 0, h + 0 }'
+}
