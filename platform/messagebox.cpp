@@ -1,15 +1,19 @@
 // The message box: Yes and No or OK, no icon, wide enough for its title.
 #include "messagebox.h"
 
+#include "form.h"
 #include "internal/hintstyle.h"
 #include "internal/lifetime.h"
+#include "internal/placement.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -40,12 +44,46 @@ void widenForTitle(QMessageBox &box)
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// A box is a dialog of the window it is asked over, the active form or else the main one: it
+// stands in front of that window and opens centred over it. That window is its transient owner,
+// not its parent: a form unloaded while the box is open must not take the box with it. With no
+// form shown, the box is a window of its own in the middle of the screen.
+class OwnedBox : public QMessageBox
+{
+public:
+    OwnedBox(const QString &title, const QString &prompt, Form *owner)
+        : QMessageBox(QMessageBox::NoIcon, title, prompt, QMessageBox::NoButton, nullptr), m_owner(owner)
+    {
+        if (!owner)
+            setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+        winId();
+        windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);              // sizes the box and centres it on the screen
+        if (m_owner && m_owner->isVisible())
+            centreOver(this, m_owner);
+    }
+
+private:
+    QPointer<Form> m_owner;
+};
+
+Form *ownerOfBox()
+{
+    if (auto *active = qobject_cast<Form *>(QApplication::activeWindow()); active && active->isLoaded())
+        return active;
+    return Form::owner();
+}
+
 }
 
 int messageBox(const QString &prompt, int buttons, const QString &title)
 {
-    // No parent: a form unloaded while the box is open must not take the box with it.
-    QMessageBox box(QMessageBox::NoIcon, title, prompt, QMessageBox::NoButton, nullptr);
+    OwnedBox box(title, prompt, ownerOfBox());
     box.setTextFormat(Qt::PlainText);
     // Yes before No on every desktop, where some platform themes would put No first, and
     // plain captions, where some styles give each button an icon. Set before the buttons are
