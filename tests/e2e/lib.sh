@@ -37,3 +37,46 @@ start_x_server() {
     export XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config QT_QPA_PLATFORM=xcb
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI QT_STYLE_OVERRIDE
 }
+
+# Starts the window manager NAME (openbox, fluxbox, icewm) on $DISPLAY, with a home folder of its
+# own in $tmp for what it writes there, and waits until it manages windows. Sets $wm.
+start_window_manager() {
+    local name=$1
+    command -v "$name" >/dev/null || fail "$name is missing (run scripts/install-deps)"
+    mkdir -p "$tmp/wm-home"
+    # fluxbox's own styles name a wallpaper, and where no program sets it, it says so in a window
+    # of its own that would take the focus.
+    if [[ $name == fluxbox ]]; then
+        mkdir -p "$tmp/wm-home/.fluxbox"
+        echo 'background: none' >"$tmp/wm-home/.fluxbox/overlay"
+        echo "session.styleOverlay: $tmp/wm-home/.fluxbox/overlay" >"$tmp/wm-home/.fluxbox/init"
+    fi
+    case $name in
+        openbox) HOME=$tmp/wm-home openbox --sm-disable >"$tmp/wm.log" 2>&1 & ;;
+        *) HOME=$tmp/wm-home "$name" >"$tmp/wm.log" 2>&1 & ;;
+    esac
+    wm=$!
+    wait_until 10 wm_ready || fail "$name did not start: $(cat "$tmp/wm.log")"
+}
+
+# Ends the processes PID... that the script started: SIGTERM, then SIGKILL for any still there
+# after five seconds (a window manager whose X server went first can hang in its own end).
+end_processes() {
+    local pid end
+    for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+    end=$(( $(now_ms) + 5000 ))
+    for pid in "$@"; do
+        while kill -0 "$pid" 2>/dev/null && (( $(now_ms) < end )); do sleep 0.05; done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
+# The program's own visible window named NAME (a regular expression), not a window manager's
+# window of the same name.
+program_window_of() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '"hintro"$' && { echo "$id"; return; }
+    done
+    return 0
+}
