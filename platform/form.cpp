@@ -115,6 +115,7 @@ void Form::showAs(ShowStyle style)
     if (!m_placed) {
         placeWindow(this, m_place);
         m_placed = true;
+        m_normalGeometry = geometry();
     }
     setWindowModality(style == Modal ? Qt::ApplicationModal : Qt::NonModal);
     QMainWindow::show();

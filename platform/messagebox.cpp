@@ -33,13 +33,32 @@ int titleBarWidth(const QString &title)
     return metrics.horizontalAdvance(title) + kTitleBarButtons * button;
 }
 
+// On Wayland without server-side decorations Qt draws the title bar itself: the title in a
+// 14-pixel font, placed as if it were in the application font and centred across the bar, and
+// cut off before the three buttons at the right (77 pixels) and after the icon at the left.
+constexpr int kQtTitleBarPixels = 14;
+constexpr int kQtTitleBarButtons = 77;
+constexpr int kQtTitleBarFrame = 6;         // its left and right border together
+
+int qtTitleBarWidth(const QString &title)
+{
+    QFont font = QApplication::font();
+    const int placedAs = QFontMetrics(font).horizontalAdvance(title);
+    font.setPixelSize(kQtTitleBarPixels);
+    const int drawn = QFontMetrics(font).horizontalAdvance(title);
+    return 2 * drawn - placedAs + 2 * kQtTitleBarButtons - kQtTitleBarFrame;
+}
+
 void widenForTitle(QMessageBox &box)
 {
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid)
         return;
     const QMargins margins = grid->contentsMargins();
-    const int width = titleBarWidth(box.windowTitle()) - margins.left() - margins.right();
+    int outer = titleBarWidth(box.windowTitle());
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        outer = std::max(outer, qtTitleBarWidth(box.windowTitle()));
+    const int width = outer - margins.left() - margins.right();
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }

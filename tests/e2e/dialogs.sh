@@ -30,13 +30,6 @@ fail() {
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 
-# "X Y WIDTH HEIGHT" of a window's client area on the screen.
-geometry() {
-    xwininfo -id "$1" | awk -F: '
-        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
-        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
-        END { print x + 0, y + 0, w + 0, h + 0 }'
-}
 geometry_is() { [[ $(geometry "$1") == "$2" ]]; }
 viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 hidden_or_gone() { ! viewable "$1" 2>/dev/null; }

@@ -80,3 +80,10 @@ program_window_of() {
     done
     return 0
 }
+# "X Y WIDTH HEIGHT" of a window's client area on the screen, from xwininfo.
+geometry() {
+    xwininfo -id "$1" | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { print x + 0, y + 0, w + 0, h + 0 }'
+}

@@ -37,13 +37,6 @@ fail() {
 }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-# "X Y WIDTH HEIGHT" of a window on the screen, from xwininfo.
-geometry() {
-    xwininfo -id "$1" | awk -F: '
-        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
-        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
-        END { print x + 0, y + 0, w + 0, h + 0 }'
-}
 started_has() { grep -qxF "$1" "$tmp/started" 2>/dev/null; }
 # The open drop-down list or menu: the program's mapped window other than the main window.
 popup_of_main() { xdotool search --onlyvisible --class '^hintro$' 2>/dev/null | grep -vx "$main" | head -n 1; }
