@@ -174,7 +174,8 @@ void Form::hideEvent(QHideEvent *event)
 // The controls stand at fixed places in a window of fixed size, so no form is maximised or made
 // full screen, and a dialog is never minimised by itself: some window managers offer that all
 // the same, or grant a program's request for it. A dialog whose owner was minimised goes with it.
-// A window put back from such a state returns to where it last stood at its own size.
+// A window put back from such a state, or from a size it was given, returns to the place the
+// program gave it, also where the user had moved it since.
 void Form::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -191,8 +192,11 @@ void Form::changeEvent(QEvent *event)
         // Some window managers put it back where the first of several steps had taken it.
         m_putBack = false;
         QTimer::singleShot(0, this, [this] {
-            if (m_normalGeometry.isValid() && geometry() != m_normalGeometry)
+            if (m_normalGeometry.isValid() && geometry() != m_normalGeometry) {
+                m_correcting = true;
                 setGeometry(m_normalGeometry);
+                m_correcting = false;
+            }
         });
     }
 }
@@ -204,16 +208,18 @@ void Form::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (!m_placed || minimumSize() != maximumSize())
         return;
-    if (event->size() == minimumSize()) {
-        if (!m_correcting && windowState() == Qt::WindowNoState)
-            m_normalGeometry = geometry();
+    if (event->size() == minimumSize())
         return;
-    }
     QTimer::singleShot(0, this, [this] {
         if (size() == minimumSize() || windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
             return;
+        // Where the window stood at its own size: while a window manager is on its way through
+        // several steps, the place the toolkit last heard of need not be one.
         m_correcting = true;                        // a size on the way back is no place of its own
-        resize(minimumSize());
+        if (m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
+        else
+            resize(minimumSize());
         m_correcting = false;
     });
 }
@@ -221,7 +227,10 @@ void Form::resizeEvent(QResizeEvent *event)
 void Form::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    if (m_placed && !m_correcting && windowState() == Qt::WindowNoState && size() == minimumSize())
+    // The program's own moves: a window manager on its way through a refused state reports
+    // places that are none.
+    if (m_placed && !event->spontaneous() && !m_correcting && windowState() == Qt::WindowNoState
+        && size() == minimumSize())
         m_normalGeometry = geometry();
 }
 

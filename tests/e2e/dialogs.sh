@@ -84,9 +84,7 @@ main=$(program_window_of "$main_name")
 wait_until 3 in_front_of "$about" "$main" || fail "the About window does not stand in front of the main window: $(stacking)"
 wait_until 3 active_is "$about" || fail "the About window is not the active window"
 geometry_is "$about" "77 96 381 132" || fail "the About window at $(geometry "$about"), expected 77 96 381 132"
-# fluxbox maximises a dialog in steps and, put back, leaves it at the top of the screen: the
-# program does not yet bring a dialog back from there, so fluxbox is not asked.
-[[ $wm_name == fluxbox ]] || refuses_maximise "$about" "77 96 381 132" "the About window"
+refuses_maximise "$about" "77 96 381 132" "the About window"
 wait_until 8 hidden "$about_name" || fail "the About window did not close by itself"
 
 # --- The main window keeps its size and place.
