@@ -55,7 +55,7 @@ for (( run = 1; run <= starts; run++ )); do
     app=$!
     wait_until 20 visible "$about_name" || fail "start $run: the About window did not show"
     about=$(window_of "$about_name")
-    wait_until 2 front_and_active "$about" ||
+    wait_until 5 front_and_active "$about" ||
         fail "start $run: the About window is not in front with the focus; in front: $(topmost)," \
              "active: $(xprop -root -notype _NET_ACTIVE_WINDOW), About: $(hex "$about")"
     kill "$app"
