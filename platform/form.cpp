@@ -9,6 +9,10 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWindow>
 #include <ranges>
 #include <utility>
 
@@ -28,7 +32,7 @@ QPointer<Form> g_activationHeldBack;
 }
 
 Form::Form(const char *name, const QString &caption, const WindowPlacement &place, Border border)
-    : m_client(new QWidget(this)), m_place(place)
+    : m_border(border), m_client(new QWidget(this)), m_place(place)
 {
     setObjectName(QLatin1String(name));
     setWindowTitle(caption);
@@ -52,6 +56,28 @@ Form::~Form()
 QList<Form *> Form::loadedForms()
 {
     return loadedList();
+}
+
+Form *Form::owner(const QWidget *except)
+{
+    for (Form *form : std::views::reverse(loadedList()))
+        if (form != except && form->isVisible() && form->border() == Border::FixedSingle)
+            return form;
+    return nullptr;
+}
+
+// A dialog is a window of the window it belongs to, to window managers and compositors alike:
+// the dialog type, and that window as its transient owner (WM_TRANSIENT_FOR on X11, the parent
+// of its toplevel on Wayland). It stands in front of its owner and has no minimise or maximise
+// button. With no owner shown it is a window of its own: a dialog that names no owner is taken
+// by X11 window managers to belong to the program's hidden leader window.
+void Form::belongTo(Form *owner)
+{
+    const Qt::WindowType kind = owner ? Qt::Dialog : Qt::Window;
+    if (windowType() != kind)
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | kind);
+    winId();                                        // its window exists now, to be given its owner
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 void Form::unloadAll()
@@ -84,9 +110,12 @@ void Form::showAs(ShowStyle style)
 {
     if (isVisible())                    // showing a visible form changes nothing
         return;
+    if (m_border == Border::FixedDialog)             // before its place: a new kind of window takes
+        belongTo(owner(this));                      // its place afresh
     if (!m_placed) {
         placeWindow(this, m_place);
         m_placed = true;
+        m_normalGeometry = geometry();
     }
     setWindowModality(style == Modal ? Qt::ApplicationModal : Qt::NonModal);
     QMainWindow::show();
@@ -140,6 +169,69 @@ void Form::hideEvent(QHideEvent *event)
     // Hidden by the program, not minimised by the user.
     if (m_modalLoop && !event->spontaneous())
         m_modalLoop->quit();
+}
+
+// The controls stand at fixed places in a window of fixed size, so no form is maximised or made
+// full screen, and a dialog is never minimised by itself: some window managers offer that all
+// the same, or grant a program's request for it. A dialog whose owner was minimised goes with it.
+// A window put back from such a state, or from a size it was given, returns to the place the
+// program gave it, also where the user had moved it since.
+void Form::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_loaded)
+        return;
+    Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const QWindow *ownerWindow = windowHandle() ? windowHandle()->transientParent() : nullptr;
+    if (m_border == Border::FixedDialog && !(ownerWindow && ownerWindow->windowStates() & Qt::WindowMinimized))
+        refused |= Qt::WindowMinimized;
+    if (windowState() & refused) {
+        m_putBack = true;
+        QTimer::singleShot(0, this, [this, refused] { setWindowState(windowState() & ~refused); });
+    } else if (m_putBack && windowState() == Qt::WindowNoState) {
+        // Some window managers put it back where the first of several steps had taken it.
+        m_putBack = false;
+        QTimer::singleShot(0, this, [this] {
+            if (m_normalGeometry.isValid() && geometry() != m_normalGeometry) {
+                m_correcting = true;
+                setGeometry(m_normalGeometry);
+                m_correcting = false;
+            }
+        });
+    }
+}
+
+// Some window managers grant a request to resize a window although its size hints fix it; the
+// window takes its own size back.
+void Form::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!m_placed || minimumSize() != maximumSize())
+        return;
+    if (event->size() == minimumSize())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (size() == minimumSize() || windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            return;
+        // Where the window stood at its own size: while a window manager is on its way through
+        // several steps, the place the toolkit last heard of need not be one.
+        m_correcting = true;                        // a size on the way back is no place of its own
+        if (m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
+        else
+            resize(minimumSize());
+        m_correcting = false;
+    });
+}
+
+void Form::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // The program's own moves: a window manager on its way through a refused state reports
+    // places that are none.
+    if (m_placed && !event->spontaneous() && !m_correcting && windowState() == Qt::WindowNoState
+        && size() == minimumSize())
+        m_normalGeometry = geometry();
 }
 
 void Form::closeEvent(QCloseEvent *event)

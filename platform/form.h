@@ -13,7 +13,8 @@ enum ShowStyle { Modeless = 0, Modal = 1 };
 
 enum class Border {
     FixedSingle,                        // not resizable; title bar with system menu, minimise and close
-    FixedDialog,                        // not resizable; no minimise or maximise button
+    FixedDialog,                        // a dialog of the window it is shown over: not resizable, no
+                                        // minimise or maximise button, in front of that window
 };
 
 class Form : public QMainWindow
@@ -26,10 +27,7 @@ public:
     void unload();
     bool isLoaded() const { return m_loaded; }
     bool isShownModal() const { return m_modalLoop != nullptr; }
-    Border border() const               // only the single border has a minimise button
-    {
-        return windowFlags() & Qt::WindowMinimizeButtonHint ? Border::FixedSingle : Border::FixedDialog;
-    }
+    Border border() const { return m_border; }
 
     // Loads the form of type F if it is not loaded, then shows it.
     template <class F> static void show(ShowStyle style);
@@ -37,6 +35,9 @@ public:
 
     // Every form that is loaded now, in load order.
     static QList<Form *> loadedForms();
+    // The window a dialog shown now belongs to: the last loaded of the shown forms with a single
+    // border, other than `except`; nullptr when none is shown.
+    static Form *owner(const QWidget *except = nullptr);
     // Unloads every loaded form, as a close request on each would; the program ends with the last.
     static void unloadAll();
 
@@ -50,15 +51,23 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;   // a close request unloads, with no question
     void hideEvent(QHideEvent *event) override;     // a modal show returns once its form is hidden
+    void changeEvent(QEvent *event) override;       // no maximised form, no minimised dialog
+    void resizeEvent(QResizeEvent *event) override; // a fixed border keeps its size
+    void moveEvent(QMoveEvent *event) override;     // where it stands while neither maximised nor minimised
 
 private:
     template <class F> static QPointer<F> &slot();
     static void beginLoad();
     static void endLoad(bool shownNext);
     void showAs(ShowStyle style);
+    void belongTo(Form *owner);
 
+    Border m_border;
     QWidget *m_client;
     WindowPlacement m_place;
+    QRect m_normalGeometry;
+    bool m_correcting = false;
+    bool m_putBack = false;                         // a refused state is on its way out
     bool m_loaded = true;
     bool m_placed = false;
     QEventLoop *m_modalLoop = nullptr;

@@ -1,15 +1,19 @@
 // The message box: Yes and No or OK, no icon, wide enough for its title.
 #include "messagebox.h"
 
+#include "form.h"
 #include "internal/hintstyle.h"
 #include "internal/lifetime.h"
+#include "internal/placement.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -29,23 +33,76 @@ int titleBarWidth(const QString &title)
     return metrics.horizontalAdvance(title) + kTitleBarButtons * button;
 }
 
+// On Wayland without server-side decorations Qt draws the title bar itself: the title in a
+// 14-pixel font, placed as if it were in the application font and centred across the bar, and
+// cut off before the three buttons at the right (77 pixels) and after the icon at the left.
+constexpr int kQtTitleBarPixels = 14;
+constexpr int kQtTitleBarButtons = 77;
+constexpr int kQtTitleBarFrame = 6;         // its left and right border together
+
+int qtTitleBarWidth(const QString &title)
+{
+    QFont font = QApplication::font();
+    const int placedAs = QFontMetrics(font).horizontalAdvance(title);
+    font.setPixelSize(kQtTitleBarPixels);
+    const int drawn = QFontMetrics(font).horizontalAdvance(title);
+    return 2 * drawn - placedAs + 2 * kQtTitleBarButtons - kQtTitleBarFrame;
+}
+
 void widenForTitle(QMessageBox &box)
 {
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid)
         return;
     const QMargins margins = grid->contentsMargins();
-    const int width = titleBarWidth(box.windowTitle()) - margins.left() - margins.right();
+    int outer = titleBarWidth(box.windowTitle());
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        outer = std::max(outer, qtTitleBarWidth(box.windowTitle()));
+    const int width = outer - margins.left() - margins.right();
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// A box is a dialog of the window it is asked over, the active form or else the main one: it
+// stands in front of that window and opens centred over it. That window is its transient owner,
+// not its parent: a form unloaded while the box is open must not take the box with it. With no
+// form shown, the box is a window of its own in the middle of the screen.
+class OwnedBox : public QMessageBox
+{
+public:
+    OwnedBox(const QString &title, const QString &prompt, Form *owner)
+        : QMessageBox(QMessageBox::NoIcon, title, prompt, QMessageBox::NoButton, nullptr), m_owner(owner)
+    {
+        if (!owner)
+            setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+        winId();
+        windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);              // sizes the box and centres it on the screen
+        if (m_owner && m_owner->isVisible())
+            centreOver(this, m_owner);
+    }
+
+private:
+    QPointer<Form> m_owner;
+};
+
+Form *ownerOfBox()
+{
+    if (auto *active = qobject_cast<Form *>(QApplication::activeWindow()); active && active->isLoaded())
+        return active;
+    return Form::owner();
 }
 
 }
 
 int messageBox(const QString &prompt, int buttons, const QString &title)
 {
-    // No parent: a form unloaded while the box is open must not take the box with it.
-    QMessageBox box(QMessageBox::NoIcon, title, prompt, QMessageBox::NoButton, nullptr);
+    OwnedBox box(title, prompt, ownerOfBox());
     box.setTextFormat(Qt::PlainText);
     // Yes before No on every desktop, where some platform themes would put No first, and
     // plain captions, where some styles give each button an icon. Set before the buttons are

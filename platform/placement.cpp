@@ -121,6 +121,16 @@ void watchForFrame(QWidget *window)
     lookForFrame(window);
 }
 
+void centreOver(QWidget *window, const QWidget *owner)
+{
+    const QMargins frame = likelyFrame();
+    const QRect outer = window->geometry().marginsAdded(frame);
+    QRect over = outer;
+    over.moveCenter(owner->frameGeometry().center());
+    window->move(window->pos() + over.topLeft() - outer.topLeft());
+    keepOnScreen(window, frame);
+}
+
 // The fixed place holds wherever the whole window, frame included, lies within the screen's
 // available area. Elsewhere the window moves just enough to lie within it.
 void keepOnScreen(QWidget *window, const QMargins &frame)

@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -192,6 +195,10 @@ private slots:
     void messageBoxYesNo();
     void messageBoxPlainAndWideEnoughForItsTitle_data();
     void messageBoxPlainAndWideEnoughForItsTitle();
+    void messageBoxBelongsToItsForm_data();
+    void messageBoxBelongsToItsForm();
+    void dialogBelongsToTheFormShown_data();
+    void dialogBelongsToTheFormShown();
 
     void endOfProgram_data();
     void endOfProgram();
@@ -905,6 +912,76 @@ void tst_Runtime::messageBoxPlainAndWideEnoughForItsTitle()
     QCOMPARE(user.iconButtons, QStringList{});
     QVERIFY2(user.width >= titleBarRoom(title),
              qPrintable(QStringLiteral("%1 px wide, the title needs %2").arg(user.width).arg(titleBarRoom(title))));
+}
+
+void tst_Runtime::messageBoxBelongsToItsForm_data()
+{
+    QTest::addColumn<bool>("formGoes");
+    QTest::newRow("over the form that asks")            << false;
+    QTest::newRow("its form unloaded while it is open") << true;
+}
+
+// The box stands in front of the form it is asked over, as a dialog of its window, and opens
+// centred over it; that form going away while the box is open, with another form still loaded,
+// leaves the box open to be answered.
+void tst_Runtime::messageBoxBelongsToItsForm()
+{
+    QFETCH(bool, formGoes);
+    Placed::where = inTwips({ 600, 400, 200, 150 });
+    loadForm<Placed>();                             // stays loaded: the program goes on
+    Panel *panel = loadPanel();
+    panel->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), panel);
+    const QPointer<QWindow> panelWindow = panel->windowHandle();
+    QPointer<QWindow> owner;
+    bool dialog = false, centred = false, stayed = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        watch.stop();
+        owner = box->windowHandle()->transientParent();
+        dialog = box->windowType() == Qt::Dialog;
+        centred = (box->geometry().center() - panel->geometry().center()).manhattanLength() <= 2;
+        if (formGoes) {
+            panel->unload();
+            QTest::qWait(50);                       // its deletion has happened
+            stayed = box->isVisible();
+        }
+        QTest::keyClick(box, Qt::Key_N);
+    });
+    watch.start();
+    const int answer = messageBox(QStringLiteral("Exit, are you sure?"), kYesNo, QStringLiteral("Leaving"));
+
+    QCOMPARE(answer, kAnswerNo);
+    QVERIFY(dialog);
+    QVERIFY(centred);
+    if (formGoes)
+        QVERIFY(stayed);
+    else
+        QCOMPARE(owner.data(), panelWindow.data());
+}
+
+void tst_Runtime::dialogBelongsToTheFormShown_data()
+{
+    QTest::addColumn<bool>("formShown");
+    QTest::newRow("over a shown form") << true;
+    QTest::newRow("no form shown")     << false;
+}
+
+// A dialog form is a dialog of the form shown behind it; alone, it is a window of its own, with
+// no owner, not one of the program's hidden leader window.
+void tst_Runtime::dialogBelongsToTheFormShown()
+{
+    QFETCH(bool, formShown);
+    Panel *panel = formShown ? loadPanel() : nullptr;
+    Dialog *dialog = loadForm<Dialog>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowType(), formShown ? Qt::Dialog : Qt::Window);
+    QCOMPARE(dialog->windowHandle()->transientParent(), panel ? panel->windowHandle() : nullptr);
+    QVERIFY(!(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
 // ---- the end of the program, in a process of its own ----

@@ -23,6 +23,9 @@ void placeWindow(QMainWindow *window, const WindowPlacement &place);
 // times over the first seconds; a later show looks afresh until it has been found.
 void watchForFrame(QWidget *window);
 
+// Centres the window over `owner`, frames included, and keeps it on the owner's screen.
+void centreOver(QWidget *window, const QWidget *owner);
+
 // Moves the window just enough that it lies, with `frame` around it, within the available area
 // of its screen; a window larger than that area keeps its top left corner in it.
 void keepOnScreen(QWidget *window, const QMargins &frame);

@@ -29,3 +29,25 @@ start_accessibility_bus() {
     wait_until 10 a11y_ready || fail "the accessibility bus did not start: $(cat "$tmp/a11y.log")"
 }
 a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+
+# Ends the processes PID... that the script started: SIGTERM, then SIGKILL for any still there
+# after five seconds (a window manager whose X server went first can hang in its own end).
+end_processes() {
+    local pid end
+    for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+    end=$(( $(now_ms) + 5000 ))
+    for pid in "$@"; do
+        while kill -0 "$pid" 2>/dev/null && (( $(now_ms) < end )); do sleep 0.05; done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
+# The program's own visible window named NAME (a regular expression), not a window manager's
+# window of the same name.
+program_window_of() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '"hintro"$' && { echo "$id"; return; }
+    done
+    return 0
+}

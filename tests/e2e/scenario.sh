@@ -2,7 +2,9 @@
 # End-to-end run on a private X server: start hintro as a user would, drive it with real X
 # input (xdotool), and check from outside what the user sees and which viewer it starts.
 #
-#   tests/e2e/scenario.sh PATH/TO/hintro
+#   tests/e2e/scenario.sh PATH/TO/hintro [WINDOW-MANAGER]
+#
+# The window manager is openbox unless named (fluxbox and icewm treat dialogs differently).
 #
 # With E2E_SCREENSHOT=FILE.png set, a failure also saves what the screen showed.
 #
@@ -10,12 +12,12 @@
 # its own. Every wait is bounded; whatever it started is ended on the way out.
 set -euo pipefail
 
-hintro=${1:?usage: scenario.sh PATH/TO/hintro}
+hintro=${1:?usage: scenario.sh PATH/TO/hintro [WINDOW-MANAGER]}
+wm_name=${2:-openbox}
 tmp=$(mktemp -d)
 xvfb= wm= app= reference=
 cleanup() {
-    for pid in $app $reference $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
-    for pid in $app $reference $wm $xvfb; do wait "$pid" 2>/dev/null || true; done
+    end_processes $app $reference $wm $xvfb
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -76,7 +78,7 @@ start_x_server
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 # A window manager gives the focus back to the main window when the About window closes,
 # as any desktop does; without one, Alt+letter would go nowhere.
-start_window_manager
+start_window_manager "$wm_name"
 
 # --- The documents and a stand-in viewer that notes its arguments.
 mkdir -p "$tmp/bin" "$tmp/c/hintro"

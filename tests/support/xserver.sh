@@ -40,13 +40,26 @@ stop_x_server() {
 }
 
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-# Starts openbox on the display and waits until it manages windows; sets $wm.
+# Starts the window manager NAME (openbox when none is named; fluxbox, icewm) on $DISPLAY, with a home folder of its
+# own in $tmp for what it writes there, and waits until it manages windows. Sets $wm.
 start_window_manager() {
-    need openbox openbox
+    local name=${1:-openbox}
+    need "$name" "$name"
     need xprop x11-utils
-    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+    mkdir -p "$tmp/wm-home"
+    # fluxbox's own styles name a wallpaper, and where no program sets it, it says so in a window
+    # of its own that would take the focus.
+    if [[ $name == fluxbox ]]; then
+        mkdir -p "$tmp/wm-home/.fluxbox"
+        echo 'background: none' >"$tmp/wm-home/.fluxbox/overlay"
+        echo "session.styleOverlay: $tmp/wm-home/.fluxbox/overlay" >"$tmp/wm-home/.fluxbox/init"
+    fi
+    case $name in
+        openbox) HOME=$tmp/wm-home openbox --sm-disable >"$tmp/wm.log" 2>&1 & ;;
+        *) HOME=$tmp/wm-home "$name" >"$tmp/wm.log" 2>&1 & ;;
+    esac
     wm=$!
-    wait_until 10 wm_ready || fail "openbox did not start: $(cat "$tmp/openbox.log")"
+    wait_until 10 wm_ready || fail "$name did not start: $(cat "$tmp/wm.log")"
 }
 
 window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
