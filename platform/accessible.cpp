@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 
@@ -177,42 +178,70 @@ public:
 QAccessibleInterface *accessibleFor(const QString &, QObject *object);
 
 // Qt's own list reads no label. This one is Qt's list, with the label that names it, if any.
+// Qt's interface is found again by its id on each call: when the application ends with forms
+// still there, Qt's cache deletes its interfaces in no set order, and this one must not reach
+// into the other once it has gone.
 class LabelledAccessible : public QAccessibleInterface
 {
 public:
     explicit LabelledAccessible(QAccessibleInterface *own)
-        : m_own(own), m_ownId(QAccessible::uniqueId(own)) {}
-    ~LabelledAccessible() override { QAccessible::deleteAccessibleInterface(m_ownId); }
+        : m_object(own->object()), m_ownId(QAccessible::uniqueId(own)) {}
+    ~LabelledAccessible() override
+    {
+        if (own())
+            QAccessible::deleteAccessibleInterface(m_ownId);
+    }
 
-    bool isValid() const override { return m_own->isValid(); }
-    QObject *object() const override { return m_own->object(); }
-    QWindow *window() const override { return m_own->window(); }
+    bool isValid() const override { return own() && own()->isValid(); }
+    QObject *object() const override { return m_object; }
+    QWindow *window() const override { return own() ? own()->window() : nullptr; }
     QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override
     {
-        auto found = m_own->relations(match);
-        auto *label = object() ? object()->property(kLabelledBy).value<QWidget *>() : nullptr;
+        if (!own())
+            return {};
+        auto found = own()->relations(match);
+        auto *label = m_object ? m_object->property(kLabelledBy).value<QWidget *>() : nullptr;
         if ((match & QAccessible::Label) && label)
             found.append({ QAccessible::queryAccessibleInterface(label), QAccessible::Label });
         return found;
     }
-    QAccessibleInterface *focusChild() const override { return m_own->focusChild(); }
-    QAccessibleInterface *childAt(int x, int y) const override { return m_own->childAt(x, y); }
-    QAccessibleInterface *parent() const override { return m_own->parent(); }
-    QAccessibleInterface *child(int index) const override { return m_own->child(index); }
-    int childCount() const override { return m_own->childCount(); }
-    int indexOfChild(const QAccessibleInterface *child) const override { return m_own->indexOfChild(child); }
-    QString text(QAccessible::Text t) const override { return m_own->text(t); }
-    void setText(QAccessible::Text t, const QString &text) override { m_own->setText(t, text); }
-    QRect rect() const override { return m_own->rect(); }
-    QAccessible::Role role() const override { return m_own->role(); }
-    QAccessible::State state() const override { return m_own->state(); }
-    QColor foregroundColor() const override { return m_own->foregroundColor(); }
-    QColor backgroundColor() const override { return m_own->backgroundColor(); }
-    void *interface_cast(QAccessible::InterfaceType type) override { return m_own->interface_cast(type); }
+    QAccessibleInterface *focusChild() const override { return own() ? own()->focusChild() : nullptr; }
+    QAccessibleInterface *childAt(int x, int y) const override { return own() ? own()->childAt(x, y) : nullptr; }
+    QAccessibleInterface *parent() const override { return own() ? own()->parent() : nullptr; }
+    QAccessibleInterface *child(int index) const override { return own() ? own()->child(index) : nullptr; }
+    int childCount() const override { return own() ? own()->childCount() : 0; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return own() ? own()->indexOfChild(child) : -1;
+    }
+    QString text(QAccessible::Text t) const override { return own() ? own()->text(t) : QString(); }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (own())
+            own()->setText(t, text);
+    }
+    QRect rect() const override { return own() ? own()->rect() : QRect(); }
+    QAccessible::Role role() const override { return own() ? own()->role() : QAccessible::List; }
+    QAccessible::State state() const override
+    {
+        if (own())
+            return own()->state();
+        QAccessible::State gone;
+        gone.invalid = true;
+        return gone;
+    }
+    QColor foregroundColor() const override { return own() ? own()->foregroundColor() : QColor(); }
+    QColor backgroundColor() const override { return own() ? own()->backgroundColor() : QColor(); }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return own() ? own()->interface_cast(type) : nullptr;
+    }
 
 private:
-    QAccessibleInterface *m_own;
+    QAccessibleInterface *own() const { return QAccessible::accessibleInterface(m_ownId); }
+
+    QPointer<QObject> m_object;
     QAccessible::Id m_ownId;
 };
 

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,6 +42,7 @@ private slots:
     void initTestCase() { ignorePlatformLimits(); }
     void init();
     void cleanup();
+    void formsLeftAtTheEnd();
 
     void namesRolesDescriptions_data();
     void namesRolesDescriptions();
@@ -433,5 +436,39 @@ void tst_Accessibility::statesAsShown()
     QVERIFY(accessibleOf(child<QWidget>(*Form::loaded<About>(), "Image1"))->imageInterface());
 }
 
-QTEST_MAIN(tst_Accessibility)
+// The application ends with the main window still loaded and its list read by a screen reader:
+// Qt deletes its accessible interfaces then, in no set order, and the program ends cleanly.
+void tst_Accessibility::formsLeftAtTheEnd()
+{
+    ChildSetup child;
+    child.env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    for (int run = 0; run < 5; ++run) {
+        const ChildRun ended = runScenario(u"forms-left-at-the-end"_s, child.env);
+        QVERIFY2(ended.status == 0, qPrintable(u"run %1 ended with status %2: %3"_s.arg(run).arg(ended.status).arg(ended.errors)));
+        QCOMPARE(ended.output, QStringList{ u"List"_s });
+    }
+}
+
+namespace {
+int formsLeftAtTheEnd(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Mainform *form = loadForm<Mainform>();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(child<QWidget>(*form, "ListGames"));
+    for (int row = 0; row < list->childCount(); ++row)
+        QAccessible::queryAccessibleInterface(list->child(row)->object());
+    std::printf("%s\n", list->role() == QAccessible::List ? "List" : "not a list");
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (isScenario(argc, argv))
+        return formsLeftAtTheEnd(1, argv);
+    QApplication app(argc, argv);
+    tst_Accessibility test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_accessibility.moc"
