@@ -3,7 +3,7 @@ BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-sanitize bench bench-check package package-check install uninstall clean
+.PHONY: all deps build run test test-sanitize bench bench-check package package-check package-install-check install uninstall clean
 
 all: build
 
@@ -31,13 +31,25 @@ bench: build
 bench-check: build
 	cmake --build $(BUILD) --target bench-check
 
-# make package: a .deb of the install tree, its dependencies read off the binary by dpkg-shlibdeps.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# make package: the .deb, built as Debian builds its packages (Debian's flags with all hardening,
+# reproducibly: time stamps from the last commit) in its own folder; its dependencies are read
+# off the binary by dpkg-shlibdeps.
+PACKAGE_BUILD ?= build-deb
+PACKAGE_DEB = $(PACKAGE_BUILD)/hintro_$(shell dpkg-parsechangelog -l packaging/changelog -SVersion)_$(shell dpkg --print-architecture).deb
 
-# make package-check: the .deb passes lintian with no error and no warning, and its manual page renders.
+package: deps
+	packaging/build-package.sh . $(PACKAGE_BUILD) $(JOBS)
+
+# make package-check: lintian finds nothing in the .deb, its fields, copyright file, manual page,
+# hardening and catalogue entry are right, and a second build in another folder under umask 002
+# gives the same bytes; then the fresh install in a minimal Debian 12 (root; about a minute).
 package-check: package
-	packaging/check-package.sh $(BUILD)
+	packaging/check-package.sh . $(PACKAGE_DEB) $(JOBS)
+	packaging/check-chroot.sh $(PACKAGE_DEB)
+
+# make package-install-check: only the fresh install of the .deb in a minimal Debian 12.
+package-install-check: package
+	packaging/check-chroot.sh $(PACKAGE_DEB)
 
 # make install: what cmake --install installs, under PREFIX inside DESTDIR (for staged installs).
 PREFIX ?= /usr/local
@@ -62,4 +74,4 @@ test-sanitize: deps
 	    ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the desktop integration: the desktop entry and the metainfo validate, and an install
-# into a fresh prefix holds the program, its entry, its icon, its metainfo, its manual page and
-# its licence and changelog, and nothing else; make install and make uninstall put the same tree
+# into a fresh prefix holds the program, its entry, its icon (at 32 pixels, and at 48, 64 and 128
+# as the 32-pixel picture with each pixel a sharp block), its metainfo, its manual page and its
+# licence and changelog, and nothing else; make install and make uninstall put the same tree
 # into a prefix and take it out again.
 #
 #   packaging/check-install.sh CMAKE BUILD-DIR
@@ -10,7 +11,7 @@ set -euo pipefail
 cmake=${1:?usage: check-install.sh CMAKE BUILD-DIR}
 build=${2:?usage: check-install.sh CMAKE BUILD-DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in desktop-file-validate appstreamcli file readelf; do
+for tool in desktop-file-validate appstreamcli file readelf convert compare; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
 done
 tmp=$(mktemp -d)
@@ -29,9 +30,12 @@ out=$(appstreamcli validate --no-net --strict "$here/org.quindral.hintro.metainf
 prefix=$tmp/usr
 expected="bin/hintro
 share/applications/hintro.desktop
-share/doc/hintro/changelog.gz
+share/doc/hintro/changelog.Debian.gz
 share/doc/hintro/copyright
+share/icons/hicolor/128x128/apps/hintro.png
 share/icons/hicolor/32x32/apps/hintro.png
+share/icons/hicolor/48x48/apps/hintro.png
+share/icons/hicolor/64x64/apps/hintro.png
 share/man/man1/hintro.1.gz
 share/metainfo/org.quindral.hintro.metainfo.xml"
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
@@ -41,9 +45,19 @@ actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C s
 # An installed binary must not look for libraries in the build tree.
 runpath=$(readelf -d "$prefix/bin/hintro" 2>/dev/null | grep -E 'RPATH|RUNPATH' || true)
 [[ -z $runpath ]] || fail "bin/hintro keeps a library path: $runpath"
-kind=$(file -b "$prefix/share/icons/hicolor/32x32/apps/hintro.png" 2>/dev/null || true)
-[[ $kind == "PNG image data, 32 x 32, 8-bit/color RGBA"* ]] ||
-    fail "the icon is '$kind', expected a 32 x 32 PNG with transparency"
+icons=$prefix/share/icons/hicolor
+for size in 32 48 64 128; do
+    kind=$(file -b "$icons/${size}x$size/apps/hintro.png" 2>/dev/null || true)
+    [[ $kind == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] ||
+        fail "the $size-pixel icon is '$kind', expected a $size x $size PNG with transparency"
+done
+# Each larger icon is the 32-pixel one point-sampled, as ImageMagick's -sample does it: not one
+# pixel blended or moved.
+for size in 48 64 128; do
+    convert "$icons/32x32/apps/hintro.png" -sample "${size}x$size" "$tmp/sampled-$size.png"
+    differ=$(compare -metric AE "$tmp/sampled-$size.png" "$icons/${size}x$size/apps/hintro.png" null: 2>&1 || true)
+    [[ $differ == 0 ]] || fail "the $size-pixel icon differs from the 32-pixel one point-sampled in $differ pixels"
+done
 
 # The entry starts the installed program, finds the installed icon, and names the window class
 # the program's windows carry, so a desktop groups them under it.
