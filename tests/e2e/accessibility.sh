@@ -87,9 +87,14 @@ check main
 read -r x y w h < <(xwininfo -id "$main" | awk -F: '
     /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
     /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }')
-client_x=$x client_y=$(( y + h - 328 ))
-book="$(( client_x + 48 )) $(( client_y + 16 ))"
-entry="$(( client_x + 16 + 60 )) $(( client_y + 80 + 8 + 15 * 9 ))"     # the tenth title, Jurassic Park
+read_layout
+read -r _ _ _ client_h <<<"$Mainform_client"
+read -r list_x list_y _ _ <<<"$Mainform_ListGames"
+read -r row_x row_y row_w row_h <<<"$Mainform_ListGames_row"
+client_x=$x client_y=$(( y + h - client_h ))
+book=$(centre_of "$Mainform_Image3" $client_x $client_y)
+# The tenth title, Jurassic Park.
+entry="$(( client_x + list_x + row_x + row_w / 2 )) $(( client_y + list_y + row_y + row_h * 9 + row_h / 2 ))"
 
 # --- The mouse: the right and middle buttons select and open nothing in the list.
 for button in 3 2; do

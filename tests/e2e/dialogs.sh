@@ -71,6 +71,7 @@ refuses_maximise() {
 start_x_server
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 start_window_manager "$wm_name"
+read_layout
 "$hintro" >"$tmp/hintro.log" 2>&1 &
 app=$!
 
@@ -83,8 +84,8 @@ main=$(program_window_of "$main_name")
 (( $(owner_of "$about") == main )) || fail "the About window belongs to '$(owner_of "$about")', not to the main window $main"
 wait_until 3 in_front_of "$about" "$main" || fail "the About window does not stand in front of the main window: $(stacking)"
 wait_until 3 active_is "$about" || fail "the About window is not the active window"
-geometry_is "$about" "77 96 381 132" || fail "the About window at $(geometry "$about"), expected 77 96 381 132"
-refuses_maximise "$about" "77 96 381 132" "the About window"
+geometry_is "$about" "$About_client" || fail "the About window at $(geometry "$about"), expected $About_client"
+refuses_maximise "$about" "$About_client" "the About window"
 wait_until 8 hidden "$about_name" || fail "the About window did not close by itself"
 
 # --- The main window keeps its size and place.
@@ -99,7 +100,7 @@ xdotool key alt+a
 wait_until 3 visible "$about_name" || fail "Alt+A did not show the About window"
 about=$(program_window_of "$about_name")
 (( $(owner_of "$about") == main )) || fail "the About window shown from the menu belongs to '$(owner_of "$about")'"
-refuses_resize "$about" "77 96 381 132" "the About window"
+refuses_resize "$about" "$About_client" "the About window"
 xdotool windowminimize "$about"
 sleep 0.5                                   # the window manager's answer and the program's
 # A window manager that minimises a dialog's owner with it (openbox) hides both; none hides

@@ -51,3 +51,22 @@ program_window_of() {
     done
     return 0
 }
+
+# Where the layout tables put the windows and their controls, read with tests/support/layoutpoints
+# (ctest names it in LAYOUT_POINTS; else the one built beside $hintro) in the fonts installed
+# here: sets Mainform_client,
+# Mainform_Combo1, Mainform_ListGames_row, About_client and the like, each "X Y WIDTH HEIGHT",
+# a client area on the screen, a control in its client area, a list's first row in the list.
+read_layout() {
+    local program=${LAYOUT_POINTS:-$(dirname "$hintro")/tests/layoutpoints} points
+    [[ -x $program ]] || fail "no $program: build the tests (make test), or name it in LAYOUT_POINTS"
+    points=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" 2>"$tmp/layout.log") ||
+        fail "layoutpoints failed: $(cat "$tmp/layout.log")"
+    eval "$points"
+}
+# "X Y" of the centre of a rectangle "X Y WIDTH HEIGHT", moved by DX DY.
+centre_of() {
+    local x y w h
+    read -r x y w h <<<"$1"
+    echo $(( x + w / 2 + ${2:-0} )) $(( y + h / 2 + ${3:-0} ))
+}

@@ -79,6 +79,9 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 # A window manager gives the focus back to the main window when the About window closes,
 # as any desktop does; without one, Alt+letter would go nowhere.
 start_window_manager "$wm_name"
+read_layout
+read -r main_x main_y main_w main_h <<<"$Mainform_client"
+read -r combo_x combo_y combo_w combo_h <<<"$Mainform_Combo1"
 
 # --- The documents and a stand-in viewer that notes its arguments.
 mkdir -p "$tmp/bin" "$tmp/c/hintro"
@@ -112,11 +115,11 @@ wait_until 3 active_is "$about" || fail "the About window is not the active wind
 
 # --- Places and sizes. The main window's X window holds its menu bar above the client area.
 read -r x y w h < <(geometry "$about")
-[[ "$x $y $w $h" == "77 96 381 132" ]] || fail "About window at $x,$y size ${w}x$h, expected 77,96 381x132"
+[[ "$x $y $w $h" == "$About_client" ]] || fail "About window at $x,$y size ${w}x$h, expected $About_client"
 read -r x y w h < <(geometry "$main")
-menubar=$(( h - 328 ))
-(( x == 101 && w == 230 && y + h == 131 + 328 && menubar >= 15 && menubar <= 40 )) ||
-    fail "main window at $x,$y size ${w}x$h, expected a 230x328 client area at 101,131 below a menu bar"
+menubar=$(( h - main_h ))
+(( x == main_x && w == main_w && y + h == main_y + main_h && menubar >= 15 && menubar <= 40 )) ||
+    fail "main window at $x,$y size ${w}x$h, expected a ${main_w}x$main_h client area at $main_x,$main_y below a menu bar"
 client_x=$x client_y=$(( y + menubar ))
 xprop -id "$main" WM_NORMAL_HINTS | grep -q "minimum size: $w by $h" &&
     xprop -id "$main" WM_NORMAL_HINTS | grep -q "maximum size: $w by $h" ||
@@ -134,26 +137,34 @@ echo "about window closed after ${closed_after} ms"
 
 # --- "DOS" in the drop-down, then a double-click on the first title, "7th Guest (CD)".
 # The document is on disk as 7Guest.txt: the program names c:\hintro\7guest.txt.
-# Its list opens below its box (96,0 97x20 in the client area), never over it.
+# Its list opens below its box, never over it.
 list_below_box() {
     local popup x y w h
     popup=$(popup_of_main)
     [[ -n $popup ]] || fail "no window of the open drop-down list"
     read -r x y w h < <(geometry "$popup")
-    (( x == client_x + 96 && y >= client_y + 19 && y <= client_y + 22 )) ||
-        fail "the drop-down list $1 opened at $x,$y size ${w}x$h; its box is at $(( client_x + 96 )),$client_y size 97x20"
+    (( x == client_x + combo_x && y >= client_y + combo_y + combo_h - 1 && y <= client_y + combo_y + combo_h + 2 )) ||
+        fail "the drop-down list $1 opened at $x,$y size ${w}x$h; its box is at" \
+             "$(( client_x + combo_x )),$(( client_y + combo_y )) size ${combo_w}x$combo_h"
 }
-xdotool mousemove $(( client_x + 96 + 48 )) $(( client_y + 10 )) click 1
+# The centre of the list's row N (0 the first) on the screen.
+title_row() {
+    local list_x list_y row_x row_y row_w row_h
+    read -r list_x list_y _ _ <<<"$Mainform_ListGames"
+    read -r row_x row_y row_w row_h <<<"$Mainform_ListGames_row"
+    echo $(( client_x + list_x + row_x + row_w / 2 )) $(( client_y + list_y + row_y + row_h * $1 + row_h / 2 ))
+}
+xdotool mousemove $(centre_of "$Mainform_Combo1" $client_x $client_y) click 1
 wait_until 3 shown_count_is 2 || fail "the drop-down did not open"
 list_below_box "with no entry picked"
 xdotool key End Return                      # DOS is its last entry
 wait_until 3 shown_count_is 1 || fail "the drop-down did not close"
-xdotool mousemove $(( client_x + 96 + 48 )) $(( client_y + 10 )) click 1
+xdotool mousemove $(centre_of "$Mainform_Combo1" $client_x $client_y) click 1
 wait_until 3 shown_count_is 2 || fail "the drop-down did not open again"
 list_below_box "with DOS picked"
 xdotool key Escape
 wait_until 3 shown_count_is 1 || fail "Escape did not close the drop-down"
-xdotool mousemove $(( client_x + 16 + 60 )) $(( client_y + 80 + 8 )) click --repeat 2 --delay 80 1
+xdotool mousemove $(title_row 0) click --repeat 2 --delay 80 1
 wait_until 5 started_has "1 $drive_c/hintro/7Guest.txt" ||
     fail "double-click on the first DOS title started: '$(cat "$tmp/started" 2>/dev/null)'," \
          "expected notepad.exe $drive_c/hintro/7Guest.txt"
@@ -164,7 +175,7 @@ xdotool key alt+s
 wait_until 3 shown_count_is 2 || fail "Alt+S did not open the Select menu"
 xdotool key 3
 wait_until 3 shown_count_is 1 || fail "3 did not choose an item of the Select menu"
-xdotool mousemove $(( client_x + 16 + 60 )) $(( client_y + 80 + 23 )) click --repeat 2 --delay 80 1
+xdotool mousemove $(title_row 1) click --repeat 2 --delay 80 1
 wait_until 5 started_has "1 $drive_c/hintro/doom32x.txt" ||
     fail "double-click on the second Sega 32X title started: '$(cat "$tmp/started")'," \
          "expected notepad.exe $drive_c/hintro/doom32x.txt"
