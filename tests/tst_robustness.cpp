@@ -402,7 +402,7 @@ void tst_Robustness::manyStarts()
           kStarts, slowestMs, openAtTen, openFileDescriptors(), kStarts);
 
     for (const QString &line : shimRecord(viewerShim).runs)
-        QCOMPARE(line.section(QLatin1Char(' '), 1), document);
+        QCOMPARE(line.section(QLatin1Char(' '), 1), QStringLiteral("1 ") + document);
     QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), QList<qint64>(), 5000);
     QVERIFY2(openFileDescriptors() <= openAtTen,
              qPrintable(QStringLiteral("%1 file descriptors open, %2 after ten starts")

@@ -47,7 +47,8 @@ need "$launcher" at-spi2-core
 tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
 check() { local out; out=$(tree "$@" 2>&1) || fail "over AT-SPI ($*): $out"; }
 focused_has() { local now; now=$(tree focused) && grep -qxF "$1" <<<"$now"; }
-started() { cat "$tmp/started" 2>/dev/null; }
+viewer=$tmp/bin/notepad.exe
+started() { viewer_starts "$viewer"; }
 started_is() { [[ $(started) == "$1" ]]; }
 # Sends keys to the active window, one at a time, with time for each to take effect.
 keys() { for k in "$@"; do xdotool key "$k"; sleep 0.15; done; }
@@ -63,11 +64,7 @@ start_window_manager
 # --- The documents and a stand-in viewer that notes its arguments.
 mkdir -p "$tmp/bin" "$tmp/c/hintro"
 touch "$tmp/c/hintro/7Guest.txt" "$tmp/c/hintro/vocab.txt" "$tmp/c/hintro/jurassic.txt"
-cat >"$tmp/bin/notepad.exe" <<END
-#!/bin/sh
-echo "\$# \$*" >>"$tmp/started"
-END
-chmod +x "$tmp/bin/notepad.exe"
+add_viewer "$viewer"
 drive_c=$tmp/c
 vocab="1 $drive_c/hintro/vocab.txt"
 
@@ -113,7 +110,7 @@ xdotool mousemove $entry click --repeat 2 --delay 80 1
 wait_until 5 started_is "1 $drive_c/hintro/jurassic.txt" ||
     fail "a double-click on Jurassic Park started '$(started)'"
 [[ $(tree titles) == "1 Sega Genesis" ]] || fail "the left click selected: $(tree titles)"
-: >"$tmp/started"
+: >"$viewer.runs"
 
 # --- A double-click on the book is one click: one viewer.
 wait_until 3 active_is "$main" || fail "the main window is not active after the viewer started"
@@ -121,12 +118,12 @@ xdotool mousemove $book click --repeat 2 --delay 80 1
 wait_until 5 started_is "$vocab" || fail "a double-click on the book started '$(started)'"
 sleep 0.5
 started_is "$vocab" || fail "a double-click on the book started '$(started)', expected one viewer"
-: >"$tmp/started"
+: >"$viewer.runs"
 
 # --- The press action over AT-SPI does what a click does.
 check press Vocabulary
 wait_until 5 started_is "$vocab" || fail "pressing Vocabulary over AT-SPI started '$(started)'"
-: >"$tmp/started"
+: >"$viewer.runs"
 check press About
 wait_until 5 visible "$about_name" || fail "pressing About over AT-SPI did not show the About window"
 check about modal
@@ -161,7 +158,7 @@ wait_until 3 focused_has "push button OK" || fail "Tab, Tab from the list went t
 keys space
 wait_until 5 started_is "1 $drive_c/hintro/7Guest.txt" ||
     fail "opening the first DOS title with the keys started '$(started)'"
-: >"$tmp/started"
+: >"$viewer.runs"
 # The vocabulary: Shift+Tab back to the strip, which starts on the door; Right, Space.
 wait_until 3 active_is "$main" || fail "the main window is not active after the viewer started"
 # The screen reader finds the framed picture focused inside the focused tool bar.

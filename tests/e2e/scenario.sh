@@ -36,7 +36,9 @@ source "$here/lib.sh"
 need xdotool xdotool
 for tool in xwininfo xprop xmessage; do need "$tool" x11-utils; done
 for tool in import convert compare; do need "$tool" imagemagick; done
-started_has() { grep -qxF "$1" "$tmp/started" 2>/dev/null; }
+viewer=$tmp/bin/notepad.exe
+started() { viewer_starts "$viewer"; }
+started_has() { started | grep -qxF "$1"; }
 # The open drop-down list or menu: the program's mapped window other than the main window.
 popup_of_main() { xdotool search --onlyvisible --class '^hintro$' 2>/dev/null | grep -vx "$main" | head -n 1; }
 # "X Y WIDTH HEIGHT" of a window's title bar, from its frame extents (left, right, top, bottom).
@@ -87,11 +89,7 @@ read -r combo_x combo_y combo_w combo_h <<<"$Mainform_Combo1"
 mkdir -p "$tmp/bin" "$tmp/c/hintro"
 touch "$tmp/c/hintro/7Guest.txt" "$tmp/c/hintro/doom.txt" "$tmp/c/hintro/doom32x.txt" \
       "$tmp/c/hintro/cosmic.txt"
-cat >"$tmp/bin/notepad.exe" <<EOF
-#!/bin/sh
-echo "\$# \$*" >>"$tmp/started"
-EOF
-chmod +x "$tmp/bin/notepad.exe"
+add_viewer "$viewer"
 drive_c=$tmp/c
 
 # --- Start-up: the main window comes first, then the About window in front of it.
@@ -166,7 +164,7 @@ xdotool key Escape
 wait_until 3 shown_count_is 1 || fail "Escape did not close the drop-down"
 xdotool mousemove $(title_row 0) click --repeat 2 --delay 80 1
 wait_until 5 started_has "1 $drive_c/hintro/7Guest.txt" ||
-    fail "double-click on the first DOS title started: '$(cat "$tmp/started" 2>/dev/null)'," \
+    fail "double-click on the first DOS title started: '$(started)'," \
          "expected notepad.exe $drive_c/hintro/7Guest.txt"
 
 # --- Select, Sega 32X (Alt+S, 3), then a double-click on the second title, "Doom ".
@@ -177,12 +175,12 @@ xdotool key 3
 wait_until 3 shown_count_is 1 || fail "3 did not choose an item of the Select menu"
 xdotool mousemove $(title_row 1) click --repeat 2 --delay 80 1
 wait_until 5 started_has "1 $drive_c/hintro/doom32x.txt" ||
-    fail "double-click on the second Sega 32X title started: '$(cat "$tmp/started")'," \
+    fail "double-click on the second Sega 32X title started: '$(started)'," \
          "expected notepad.exe $drive_c/hintro/doom32x.txt"
 expected="1 $drive_c/hintro/7Guest.txt
 1 $drive_c/hintro/doom32x.txt"
-[[ $(cat "$tmp/started") == "$expected" ]] ||
-    fail "the viewer was started with: '$(cat "$tmp/started")', expected each document once"
+[[ $(started) == "$expected" ]] ||
+    fail "the viewer was started with: '$(started)', expected each document once"
 
 # --- "E&xit..." on the menu bar (Alt+X) asks; Enter answers Yes and ends the program.
 wait_until 3 active_is "$main" || fail "the main window is not active before Alt+X"

@@ -141,8 +141,7 @@ wait_until 20 said_since 0 'Screen reader on.' || fail "Orca did not start"
 
 # --- The documents, and a stand-in viewer.
 mkdir -p "$tmp/bin" "$tmp/c/hintro"
-printf '#!/bin/sh\necho "$*" >>"%s/started"\n' "$tmp" >"$tmp/bin/notepad.exe"
-chmod +x "$tmp/bin/notepad.exe"
+add_viewer "$tmp/bin/notepad.exe"
 
 # --- Start-up: the About window in front, then the main window with the focus on the list.
 echo "start ->" >"$transcript"
@@ -224,7 +223,7 @@ status=0
 wait "$app" || status=$?
 app=
 (( status == 0 )) || fail "the program ended with status $status"
-[[ ! -e $tmp/started ]] || fail "a viewer was started: $(cat "$tmp/started")"
+[[ -z $(viewer_starts "$tmp/bin/notepad.exe") ]] || fail "a viewer was started: $(viewer_starts "$tmp/bin/notepad.exe")"
 # Orca ends when told to, and leaves nothing of it running.
 kill "$orca"
 wait_until 10 orca_gone || fail "Orca did not end on SIGTERM"

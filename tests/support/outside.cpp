@@ -188,36 +188,19 @@ void XServer::keyIn(const QString &window, const QString &key) const
 
 void writeShimViewer(const QString &path, ShimEnd end)
 {
-    for (const char *note : { ".args", ".env", ".signals", ".fds", ".runs", ".release" })
+    for (const char *note : { ".args", ".env", ".signals", ".fds", ".runs", ".end", ".release" })
         QFile::remove(path + QLatin1String(note));
-    static const char *const ends[] = {
-        "",
-        "exec sleep 60\n",
-        "i=0\n"
-        "while [ ! -e '%1.release' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n",
-    };
-    // The descriptors are read by the shell itself, by a pattern and in no subshell, before it
-    // opens anything for its notes.
-    QFile shim(path);
-    if (!shim.open(QIODevice::WriteOnly))
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(HINTRO_SHIM_VIEWER), path))
         qFatal("cannot write %s", qPrintable(path));
-    shim.write(QStringLiteral("#!/bin/sh\n"
-                              "fds=; for fd in /proc/$$/fd/*; do fds=\"$fds ${fd##*/}\"; done\n"
-                              "/usr/bin/env > '%1.env'\n"
-                              "while read -r name value; do\n"
-                              "    case $name in SigBlk:|SigIgn:) echo \"$name $value\";; esac\n"
-                              "done < /proc/$$/status > '%1.signals'\n"
-                              "printf '%s\\n' $fds > '%1.fds'\n"
-                              "{ echo $$; echo $#; printf '%s\\n' \"$@\"; } > '%1.args.tmp'\n"
-                              "/bin/mv '%1.args.tmp' '%1.args'\n"
-                              "echo \"$$ $1\" >> '%1.runs'\n"
-                              "PATH=/usr/bin:/bin\n")
-                   .arg(path)
-                   .toUtf8());
-    const QString ending = QString::fromLatin1(ends[int(end)]);
-    shim.write((end == ShimEnd::WhenReleased ? ending.arg(path) : ending).toUtf8());
-    shim.close();
-    shim.setPermissions(shim.permissions() | QFileDevice::ExeOwner);
+    QFile shim(path);
+    shim.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    static const char *const ends[] = { "", "stay\n", "release\n" };
+    if (end != ShimEnd::AtOnce) {
+        QFile ending(path + QLatin1String(".end"));
+        if (!ending.open(QIODevice::WriteOnly) || ending.write(ends[int(end)]) < 0)
+            qFatal("cannot write %s.end", qPrintable(path));
+    }
 }
 
 void writeShimViewer(const QString &path, bool staysOpen)

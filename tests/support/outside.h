@@ -102,12 +102,14 @@ enum class ShimEnd {
     WhenReleased,                         // once path.release exists, or after five seconds
 };
 
-// The one shim viewer: an executable script at `path` that notes, for its last start, its
-// process id and arguments (path.args), its environment (path.env), its blocked and ignored
-// signals (path.signals) and its open descriptors (path.fds), and appends "PID FIRST-ARGUMENT"
-// to path.runs for every start. path.args is written last and whole: once it is there, every
-// note of that start is complete. Writing the shim removes the notes of an earlier one. Once it
-// has noted its start, the shim runs with PATH=/usr/bin:/bin, whatever it was given.
+// The one shim viewer, tests/support/shimviewer.sh, copied to `path`: an executable script that
+// notes, for its last start, its process id and arguments (path.args), its environment
+// (path.env), its blocked and ignored signals (path.signals) and its open descriptors
+// (path.fds), and appends "PID COUNT ARGUMENTS" to path.runs for every start. path.args is
+// written last and whole: once it is there, every note of that start is complete. Writing the
+// shim removes the notes of an earlier one. Once it has noted its start, the shim runs with
+// PATH=/usr/bin:/bin, whatever it was given. The shell scripts use the same file (add_viewer in
+// tests/e2e/lib.sh).
 void writeShimViewer(const QString &path, ShimEnd end = ShimEnd::StaysOpen);
 void writeShimViewer(const QString &path, bool staysOpen);
 struct ShimRecord {
