@@ -3,11 +3,8 @@
 #include "outside.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -141,9 +138,13 @@ private:
 
 void tst_Looks::initTestCase()
 {
-    for (const char *tool : { "Xvfb", "xdotool", "import", "xprop" })
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QSKIP(qPrintable(u"%1 is not installed (scripts/install-deps installs it)"_s.arg(QLatin1String(tool))));
+    const std::pair<const char *, const char *> tools[] = {
+        { "Xvfb", "xvfb" }, { "xdotool", "xdotool" }, { "import", "imagemagick" }, { "xprop", "x11-utils" },
+    };
+    for (const auto &[tool, package] : tools) {
+        const QString missing = missingProgram(QLatin1String(tool), QLatin1String(package));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
 }
 
 void tst_Looks::cleanup()
@@ -229,8 +230,8 @@ void tst_Looks::pictures()
     QFETCH(QString, xftDpi);
     QFETCH(double, scale);
     QFETCH(bool, dark);
-    if (dark && !QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platformthemes/libqgtk3.so"_s))
-        QSKIP("the GTK theme plugin is not installed (scripts/install-deps installs it)");
+    const QString noTheme = dark ? missingGtkThemePlugin() : QString();
+    QVERIFY2(noTheme.isEmpty(), qPrintable(noTheme));
     m_server.emplace();
     const QString problem = m_server->start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));

@@ -80,8 +80,8 @@ void tst_StandInFonts::initTestCase()
 {
     ignorePlatformLimits();
     QVERIFY2(!installed(u"Liberation Sans"_s), "the font configuration did not hide Liberation Sans");
-    if (!installed(u"Nimbus Sans"_s))
-        QSKIP("Nimbus Sans is not installed (scripts/install-deps installs fonts-urw-base35)");
+    QVERIFY2(installed(u"Nimbus Sans"_s),
+             "Nimbus Sans is missing: install the Debian package fonts-urw-base35 (scripts/install-deps installs it)");
 }
 
 void tst_StandInFonts::controlFonts_data()

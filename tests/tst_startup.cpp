@@ -11,7 +11,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
@@ -237,10 +236,8 @@ void tst_StartupOnX::desktopTheme()
     QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
     QFETCH(bool, gtkThemeLoaded);
-    const QString gtkPlugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platformthemes/libqgtk3.so"_s;
-    QVERIFY2(!gtkThemeLoaded || QFile::exists(gtkPlugin),
-             "the GTK theme plugin is missing: install the Debian package qt6-gtk-platformtheme "
-             "(scripts/install-deps installs it)");
+    const QString noTheme = gtkThemeLoaded ? missingGtkThemePlugin() : QString();
+    QVERIFY2(noTheme.isEmpty(), qPrintable(noTheme));
 
     XServer x;
     const QString failed = x.start();

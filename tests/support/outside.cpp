@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -15,6 +16,14 @@ QString missingProgram(const QString &program, const QString &package)
         return {};
     return QStringLiteral("%1 is missing: install the Debian package %2 (scripts/install-deps installs it)")
         .arg(program, package);
+}
+
+QString missingGtkThemePlugin()
+{
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platformthemes/libqgtk3.so")))
+        return {};
+    return QStringLiteral("the GTK theme plugin is missing: install the Debian package qt6-gtk-platformtheme "
+                          "(scripts/install-deps installs it)");
 }
 
 QProcessEnvironment userEnvironment()

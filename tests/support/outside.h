@@ -2,7 +2,8 @@
 // itself as a child, a private X server, the one shim viewer, and what /proc tells of a process.
 //
 //   missingProgram("Xvfb", "xvfb")      "" when the program is on PATH, else the one line a test
-//                                       fails with, naming the Debian package that brings it
+//                                       fails with, naming the Debian package that brings it;
+//                                       missingGtkThemePlugin() the same for the GTK theme
 //   ChildSetup child;                   a temporary folder with runtime/ (mode 700), drive_c/ and
 //                                       bin/; child.env is a user's shell's environment (the test
 //                                       run's platform not passed on) with XDG_RUNTIME_DIR,
@@ -37,6 +38,8 @@
 // The one line a test fails with when `program` is not on PATH: it names the Debian package
 // that brings it (scripts/install-deps installs them all). "" when it is there.
 QString missingProgram(const QString &program, const QString &package);
+// The same for Qt's GTK theme plugin, which the desktop-theme runs load.
+QString missingGtkThemePlugin();
 
 // The environment of a user's shell: the offscreen platform of the test run is not passed on.
 QProcessEnvironment userEnvironment();
