@@ -22,15 +22,14 @@ QString installedFamily(const QString &family, const QStringList &standIns)
 {
     // Spelt as installed: family names match without regard to case.
     const QStringList installed = QFontDatabase::families();
-    for (const QString &name : QStringList{family} + standIns) {
-        for (const QString &have : installed)
-            if (name.compare(have, Qt::CaseInsensitive) == 0)
-                return have;
-        // Of a family from several foundries, the one Qt takes for the family's plain name.
-        for (const QString &have : installed)
-            if (withoutFoundry(have).compare(name, Qt::CaseInsensitive) == 0)
-                return QFontInfo(QFont(name)).family();
-    }
+    for (const QString &name : QStringList{family} + standIns)
+        for (const QString &have : installed) {
+            const QStringView plain = withoutFoundry(have);
+            if (plain.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            // Of a family from several foundries, the one Qt takes for the family's plain name.
+            return plain.size() == have.size() ? have : QFontInfo(QFont(name)).family();
+        }
     return QFontInfo(QFont(family)).family();       // the one lookup that runs the fallback search
 }
 

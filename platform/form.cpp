@@ -66,20 +66,6 @@ Form *Form::owner(const QWidget *except)
     return nullptr;
 }
 
-// A dialog is a window of the window it belongs to, to window managers and compositors alike:
-// the dialog type, and that window as its transient owner (WM_TRANSIENT_FOR on X11, the parent
-// of its toplevel on Wayland). It stands in front of its owner and has no minimise or maximise
-// button. With no owner shown it is a window of its own: a dialog that names no owner is taken
-// by X11 window managers to belong to the program's hidden leader window.
-void Form::belongTo(Form *owner)
-{
-    const Qt::WindowType kind = owner ? Qt::Dialog : Qt::Window;
-    if (windowType() != kind)
-        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | kind);
-    winId();                                        // its window exists now, to be given its owner
-    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
-}
-
 void Form::unloadAll()
 {
     const QList<Form *> forms = loadedList();    // each unload takes itself off the list
@@ -111,7 +97,7 @@ void Form::showAs(ShowStyle style)
     if (isVisible())                    // showing a visible form changes nothing
         return;
     if (m_border == Border::FixedDialog)             // before its place: a new kind of window takes
-        belongTo(owner(this));                      // its place afresh
+        belongTo(this, owner(this));                // its place afresh
     if (!m_placed) {
         placeWindow(this, m_place);
         m_placed = true;
@@ -191,13 +177,7 @@ void Form::changeEvent(QEvent *event)
     } else if (m_putBack && windowState() == Qt::WindowNoState) {
         // Some window managers put it back where the first of several steps had taken it.
         m_putBack = false;
-        QTimer::singleShot(0, this, [this] {
-            if (m_normalGeometry.isValid() && geometry() != m_normalGeometry) {
-                m_correcting = true;
-                setGeometry(m_normalGeometry);
-                m_correcting = false;
-            }
-        });
+        QTimer::singleShot(0, this, [this] { returnToPlace(); });
     }
 }
 
@@ -206,22 +186,28 @@ void Form::changeEvent(QEvent *event)
 void Form::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (!m_placed || minimumSize() != maximumSize())
-        return;
-    if (event->size() == minimumSize())
+    if (!m_placed || minimumSize() != maximumSize() || event->size() == minimumSize())
         return;
     QTimer::singleShot(0, this, [this] {
-        if (size() == minimumSize() || windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-            return;
-        // Where the window stood at its own size: while a window manager is on its way through
-        // several steps, the place the toolkit last heard of need not be one.
-        m_correcting = true;                        // a size on the way back is no place of its own
-        if (m_normalGeometry.isValid())
-            setGeometry(m_normalGeometry);
-        else
-            resize(minimumSize());
-        m_correcting = false;
+        if (size() != minimumSize() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            returnToPlace();
     });
+}
+
+// Back to the size and place the program gave it: where the window stood at its own size, since
+// while a window manager is on its way through several steps, the place the toolkit last heard
+// of need not be one.
+void Form::returnToPlace()
+{
+    if (!m_normalGeometry.isValid()) {
+        resize(minimumSize());
+        return;
+    }
+    if (geometry() == m_normalGeometry)
+        return;
+    m_correcting = true;                            // a place on the way back is no place of its own
+    setGeometry(m_normalGeometry);
+    m_correcting = false;
 }
 
 void Form::moveEvent(QMoveEvent *event)

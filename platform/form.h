@@ -60,7 +60,7 @@ private:
     static void beginLoad();
     static void endLoad(bool shownNext);
     void showAs(ShowStyle style);
-    void belongTo(Form *owner);
+    void returnToPlace();
 
     Border m_border;
     QWidget *m_client;

@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -73,10 +72,7 @@ public:
     OwnedBox(const QString &title, const QString &prompt, Form *owner)
         : QMessageBox(QMessageBox::NoIcon, title, prompt, QMessageBox::NoButton, nullptr), m_owner(owner)
     {
-        if (!owner)
-            setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
-        winId();
-        windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+        belongTo(this, owner);
     }
 
 protected:

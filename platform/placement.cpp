@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <ranges>
 
@@ -119,6 +120,15 @@ void watchForFrame(QWidget *window)
         return;
     window->setProperty(kFrameLooksLeft, kFrameLooks);
     lookForFrame(window);
+}
+
+void belongTo(QWidget *window, const QWidget *owner)
+{
+    const Qt::WindowType kind = owner ? Qt::Dialog : Qt::Window;
+    if (window->windowType() != kind)
+        window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | kind);
+    window->winId();                                // its window exists now, to be given its owner
+    window->windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 void centreOver(QWidget *window, const QWidget *owner)

@@ -23,6 +23,13 @@ void placeWindow(QMainWindow *window, const WindowPlacement &place);
 // times over the first seconds; a later show looks afresh until it has been found.
 void watchForFrame(QWidget *window);
 
+// Makes `window` a dialog of `owner` to window managers and compositors alike: the dialog type,
+// and `owner` as its transient owner (WM_TRANSIENT_FOR on X11, the parent of its toplevel on
+// Wayland), so that it stands in front of its owner with no minimise or maximise button. With
+// no owner it is a window of its own: a dialog that names no owner is taken by X11 window
+// managers to belong to the program's hidden leader window.
+void belongTo(QWidget *window, const QWidget *owner);
+
 // Centres the window over `owner`, frames included, and keeps it on the owner's screen.
 void centreOver(QWidget *window, const QWidget *owner);
 
