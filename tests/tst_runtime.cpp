@@ -917,22 +917,28 @@ void tst_Runtime::messageBoxPlainAndWideEnoughForItsTitle()
 void tst_Runtime::messageBoxBelongsToItsForm_data()
 {
     QTest::addColumn<bool>("formGoes");
-    QTest::newRow("over the form that asks")            << false;
-    QTest::newRow("its form unloaded while it is open") << true;
+    QTest::addColumn<bool>("noForm");               // asked with no form loaded at all
+    QTest::newRow("over the form that asks")            << false << false;
+    QTest::newRow("its form unloaded while it is open") << true  << false;
+    QTest::newRow("no form loaded")                     << false << true;
 }
 
 // The box stands in front of the form it is asked over, as a dialog of its window, and opens
 // centred over it; that form going away while the box is open, with another form still loaded,
-// leaves the box open to be answered.
+// leaves the box open to be answered. With no form loaded, the box is a window of its own.
 void tst_Runtime::messageBoxBelongsToItsForm()
 {
     QFETCH(bool, formGoes);
-    Placed::where = inTwips({ 600, 400, 200, 150 });
-    loadForm<Placed>();                             // stays loaded: the program goes on
-    Panel *panel = loadPanel();
-    panel->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), panel);
-    const QPointer<QWindow> panelWindow = panel->windowHandle();
+    QFETCH(bool, noForm);
+    Panel *panel = nullptr;
+    if (!noForm) {
+        Placed::where = inTwips({ 600, 400, 200, 150 });
+        loadForm<Placed>();                         // stays loaded: the program goes on
+        panel = loadPanel();
+        panel->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), panel);
+    }
+    const QPointer<QWindow> panelWindow = panel ? panel->windowHandle() : nullptr;
     QPointer<QWindow> owner;
     bool dialog = false, centred = false, stayed = false;
     QTimer watch;
@@ -943,8 +949,8 @@ void tst_Runtime::messageBoxBelongsToItsForm()
             return;
         watch.stop();
         owner = box->windowHandle()->transientParent();
-        dialog = box->windowType() == Qt::Dialog;
-        centred = (box->geometry().center() - panel->geometry().center()).manhattanLength() <= 2;
+        dialog = box->windowType() == (noForm ? Qt::Window : Qt::Dialog);
+        centred = noForm || (box->geometry().center() - panel->geometry().center()).manhattanLength() <= 2;
         if (formGoes) {
             panel->unload();
             QTest::qWait(50);                       // its deletion has happened
@@ -955,13 +961,16 @@ void tst_Runtime::messageBoxBelongsToItsForm()
     watch.start();
     const int answer = messageBox(QStringLiteral("Exit, are you sure?"), kYesNo, QStringLiteral("Leaving"));
 
-    QCOMPARE(answer, kAnswerNo);
+    // With no form loaded the program may have ended before the box, and then the answer counts
+    // for nothing; the box is still shown and answered.
+    if (!noForm)
+        QCOMPARE(answer, kAnswerNo);
     QVERIFY(dialog);
     QVERIFY(centred);
     if (formGoes)
         QVERIFY(stayed);
     else
-        QCOMPARE(owner.data(), panelWindow.data());
+        QCOMPARE(owner.data(), panelWindow.data());     // no owner at all where no form is loaded
 }
 
 void tst_Runtime::dialogBelongsToTheFormShown_data()
