@@ -212,11 +212,6 @@ void writeShimViewer(const QString &path, ShimEnd end)
     }
 }
 
-void writeShimViewer(const QString &path, bool staysOpen)
-{
-    writeShimViewer(path, staysOpen ? ShimEnd::StaysOpen : ShimEnd::AtOnce);
-}
-
 namespace {
 QStringList linesOf(const QString &path)
 {

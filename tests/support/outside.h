@@ -114,7 +114,6 @@ enum class ShimEnd {
 // PATH=/usr/bin:/bin, whatever it was given. The shell scripts use the same file (add_viewer in
 // tests/e2e/lib.sh).
 void writeShimViewer(const QString &path, ShimEnd end = ShimEnd::StaysOpen);
-void writeShimViewer(const QString &path, bool staysOpen);
 struct ShimRecord {
     qint64 pid = 0;                       // 0 while the shim has not run
     QStringList arguments;                // as given: an empty one is kept
