@@ -20,7 +20,12 @@
 //                                       x.tool("xprop", args) any other X client on it,
 //                                       x.run(program, args) a child on it to its end
 //   x.startWindowManager()              openbox on it; x.frameOf(window) the frame it adds
-//   processStat(pid)                    state, parent and name from /proc/PID/stat
+//   RunningProgram hintro(x);           the built program (or a scenario) started in a ChildSetup
+//   hintro.start(setup, args)           on x: hintro.window(kMainCaption) waits for a window by
+//                                       its caption, hintro.end() / hintro.finished() its status;
+//                                       what still runs when it goes is ended
+//   Compositor c; c.start()             a private headless weston for Wayland runs
+//   processStat(pid), hasMapped(pid, library)   what /proc tells of a process
 #pragma once
 
 #include <QMargins>
@@ -33,6 +38,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // The one line a test fails with when `program` is not on PATH: it names the Debian package
@@ -41,7 +47,11 @@ QString missingProgram(const QString &program, const QString &package);
 // The same for Qt's GTK theme plugin, which the desktop-theme runs load.
 QString missingGtkThemePlugin();
 
-// The environment of a user's shell: the offscreen platform of the test run is not passed on.
+// Removes or sets what tests/support/hermetic.env lists: the scales, styles, themes, desktop,
+// input methods and accessibility switches of the session the tests run in, and the locale.
+void makeHermetic(QProcessEnvironment &env);
+// The environment of a user's shell on a plain desktop: the offscreen platform of the test run
+// is not passed on, nor anything of makeHermetic()'s list.
 QProcessEnvironment userEnvironment();
 
 // A display number that no X server on this machine has taken.
@@ -98,6 +108,82 @@ private:
     QString m_display;
 };
 
+// The built program, build/hintro.
+QString builtProgram();
+
+// A private headless Wayland compositor, weston, with a runtime folder of its own; ended with
+// the object. start() says why it failed, "" on success.
+class Compositor
+{
+public:
+    ~Compositor();
+    QString start();
+    QString runtimeDir() const { return m_runtime.path(); }
+    QString socket() const { return QStringLiteral("hintro-test-wayland"); }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+};
+
+// Whether the process has the library (a file name, "libqxcb.so") mapped: its plugin loaded.
+bool hasMapped(qint64 pid, const QByteArray &library);
+
+// The captions of the program's windows, as its forms and its exit question show them.
+inline const QString kMainCaption = QStringLiteral("Hintro! v1.1");
+inline const QString kAboutCaption = QStringLiteral("About Hintro! v1.1");
+inline const QString kExitCaption = QStringLiteral("Exit from Hintro! v1.1");
+inline const QString kMessageCaption = QStringLiteral("hintro");      // every other message box
+
+class ChildSetup;
+
+// A program started as a user would start it: the built program unless another is named (a
+// copy of it, this test program for a scenario), in a ChildSetup's folders with its environment
+// or one made from it. On the X server it was given, its windows are waited for by their
+// captions. Whatever still runs when the object goes is ended: SIGTERM, SIGKILL after 5 s.
+class RunningProgram
+{
+public:
+    RunningProgram() = default;
+    explicit RunningProgram(const XServer &x) : m_x(&x) {}
+    ~RunningProgram();
+    RunningProgram(const RunningProgram &) = delete;
+    RunningProgram &operator=(const RunningProgram &) = delete;
+
+    std::function<void()> inChild;                        // run in its process before it starts
+    QString folder;                                       // its working folder: the setup's when ""
+    bool ownGroup = false;                                // a process group of its own, as a shell's job
+
+    // Starts `program` (the built one when "") with `arguments` in the setup's environment as
+    // it is now, or in `env`; false when it could not be started.
+    bool start(const ChildSetup &setup, const QStringList &arguments = {}, const QString &program = {});
+    bool start(const QProcessEnvironment &env, const QStringList &arguments = {}, const QString &program = {});
+
+    // Waits for a visible window with this caption: its id, or "" when none showed in time or
+    // the program ended first (why() tells).
+    QString window(const QString &caption, int timeoutMs = 10000);
+    bool windowGone(const QString &caption, int timeoutMs = 5000) const;
+    QString why();                                        // "the program ended: STDERR" or "no window showed"
+
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // Sends a signal to the program, or to its process group; true when it was sent.
+    bool signal(int number, bool toGroup = false) const;
+    // Waits for its end: true when it ended of itself within the time, then status() tells.
+    bool finished(int timeoutMs = 5000);
+    // Ends it as the desktop would (SIGTERM, SIGKILL after five seconds): its status.
+    int end();
+    int status() const;                                   // its exit status; -1 for a crash or while it runs
+    QString errors();                                     // its standard error so far
+    QByteArray output();                                  // its standard output so far
+
+private:
+    const XServer *m_x = nullptr;
+    QProcess m_process;
+    QString m_errors;
+    QByteArray m_output;
+};
+
 // How the shim viewer ends once it has noted its start.
 enum class ShimEnd {
     AtOnce,
@@ -149,6 +235,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
 
 // What /proc/PID/stat tells of a process: its state ('R', 'S', 'Z'...; 0 when there is no
 // such process), its parent, and its command name.
