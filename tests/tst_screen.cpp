@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -61,25 +62,22 @@ private slots:
 private:
     // Starts the program on `x` and waits for both its windows.
     void startProgram(const XServer &x, Shown *shown);
-    QProcess m_hintro;
+    std::unique_ptr<RunningProgram> m_hintro;
     ChildSetup m_setup;
 };
 
 void tst_Screen::cleanup()
 {
-    m_hintro.kill();
-    m_hintro.waitForFinished(5000);
+    m_hintro.reset();
 }
 
 void tst_Screen::startProgram(const XServer &x, Shown *shown)
 {
-    ChildSetup &setup = m_setup;
-    setup.onDisplay(x);
-    m_hintro.setProcessEnvironment(setup.env);
-    m_hintro.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_hintro.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!(shown->main = x.windowCalled(u"Hintro! v1.1"_s)).isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!(shown->about = x.windowCalled(u"About Hintro! v1.1"_s)).isEmpty(), 10000);
+    m_hintro = std::make_unique<RunningProgram>(x);
+    QVERIFY(m_hintro->start(m_setup.onDisplay(x)));
+    shown->main = m_hintro->window(kMainCaption);
+    shown->about = m_hintro->window(kAboutCaption);
+    QVERIFY2(!shown->main.isEmpty() && !shown->about.isEmpty(), qPrintable(m_hintro->why()));
 }
 
 // Narrower than the main window (230 pixels), with no window manager: the window shows its
