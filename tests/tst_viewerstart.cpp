@@ -25,6 +25,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 class tst_ViewerStart : public QObject
 {
     Q_OBJECT
@@ -77,8 +79,8 @@ private:
     XServer m_x;
     std::unique_ptr<ChildSetup> m_setup;           // the program's folders and environment
     ControlPoint m_ok, m_book, m_command1;         // About's OK; the main window's book and OK
-    std::unique_ptr<QProcess> m_hintro;
-    QString m_program = QStringLiteral(HINTRO_BINARY);
+    std::unique_ptr<RunningProgram> m_hintro;
+    QString m_program;                             // the built program when ""
     std::function<void()> m_childSetUp;            // run in the program's process before it starts
     QString m_main;                                // the main window, once shown
     QString m_stderr;                              // the program's, once it has ended
@@ -106,7 +108,7 @@ void tst_ViewerStart::cleanup()
     for (const QString &viewer : { shim(), xdgOpen() })
         if (const qint64 pid = shimRecord(viewer).pid)
             ::kill(pid_t(pid), SIGKILL);
-    m_program = QStringLiteral(HINTRO_BINARY);
+    m_program.clear();
     m_childSetUp = {};
     m_stderr.clear();
     m_setup.reset();
@@ -130,22 +132,17 @@ QProcessEnvironment tst_ViewerStart::environment() const
 void tst_ViewerStart::startToMainWindow(const QProcessEnvironment &env, const QString &folder,
                                         const QStringList &args)
 {
-    m_hintro = std::make_unique<QProcess>();
-    m_hintro->setProcessEnvironment(env);
-    m_hintro->setWorkingDirectory(folder.isEmpty() ? m_setup->path() : folder);
-    if (m_childSetUp)
-        m_hintro->setChildProcessModifier(m_childSetUp);
-    m_hintro->start(m_program, args);
-    QVERIFY(m_hintro->waitForStarted(5000));
-    QString about;
+    m_hintro = std::make_unique<RunningProgram>(m_x);
+    m_hintro->folder = folder.isEmpty() ? m_setup->path() : folder;
+    m_hintro->inChild = m_childSetUp;
+    QVERIFY(m_hintro->start(env, args, m_program));
     // A program that cannot start ends at once; what it said is the reason.
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_main = m_x.windowCalled(QStringLiteral("Hintro! v1.1"))).isEmpty()
-                                 || m_hintro->state() == QProcess::NotRunning, 10000);
-    QVERIFY2(!m_main.isEmpty(), qPrintable(QStringLiteral("the program ended: ")
-                                           + QString::fromLocal8Bit(m_hintro->readAllStandardError())));
-    QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(QStringLiteral("About Hintro! v1.1"))).isEmpty(), 10000);
+    m_main = m_hintro->window(kMainCaption);
+    QVERIFY2(!m_main.isEmpty(), qPrintable(m_hintro->why()));
+    const QString about = m_hintro->window(kAboutCaption);
+    QVERIFY2(!about.isEmpty(), qPrintable(m_hintro->why()));
     m_x.clickOn(about, m_ok);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
+    QVERIFY(m_hintro->windowGone(kAboutCaption));
 }
 
 void tst_ViewerStart::startAndOpenVocabulary(const QProcessEnvironment &env, const QString &folder,
@@ -168,7 +165,7 @@ void tst_ViewerStart::runAsAnotherUser()
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
     QVERIFY(QDir().mkpath(path(QStringLiteral("program"))));
-    QVERIFY(QFile::copy(QStringLiteral(HINTRO_BINARY), path(QStringLiteral("program/hintro"))));
+    QVERIFY(QFile::copy(builtProgram(), path(QStringLiteral("program/hintro"))));
     m_program = path(QStringLiteral("program/hintro"));
     const std::filesystem::path root = QFile::encodeName(m_setup->path()).toStdString();
     QCOMPARE(::chown(root.c_str(), uid, gid), 0);
@@ -192,14 +189,14 @@ bool tst_ViewerStart::viewerStarted() const
 void tst_ViewerStart::expectRefusal(const QStringList &patterns)
 {
     QString box;
-    QTRY_VERIFY2_WITH_TIMEOUT(!(box = m_x.windowCalled(QStringLiteral("hintro"))).isEmpty() || viewerStarted(),
+    QTRY_VERIFY2_WITH_TIMEOUT(!(box = m_x.windowCalled(kMessageCaption)).isEmpty() || viewerStarted(),
                               "no message came up", 5000);
     QVERIFY2(shimRecord(shim()).pid == 0, qPrintable(QStringLiteral("notepad.exe started on: ")
                                                      + shimRecord(shim()).arguments.join(u' ')));
     QVERIFY2(shimRecord(xdgOpen()).pid == 0, qPrintable(QStringLiteral("xdg-open started on: ")
                                                         + shimRecord(xdgOpen()).arguments.join(u' ')));
     m_x.keyIn(box, QStringLiteral("Return"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("hintro")).isEmpty(), 5000);
+    QVERIFY(m_hintro->windowGone(kMessageCaption));
     QVERIFY(!viewerStarted());
 
     endProgram();                                  // and with it, all it wrote
@@ -218,13 +215,8 @@ void tst_ViewerStart::endProgram()
 {
     if (!m_hintro)
         return;
-    if (m_hintro->state() != QProcess::NotRunning) {
-        ::kill(pid_t(m_hintro->processId()), SIGTERM);
-        if (!m_hintro->waitForFinished(5000))
-            m_hintro->kill();
-    }
-    m_hintro->waitForFinished(5000);
-    m_stderr = QString::fromLocal8Bit(m_hintro->readAllStandardError());
+    m_hintro->end();
+    m_stderr = m_hintro->errors();
     m_hintro.reset();
 }
 
@@ -239,11 +231,18 @@ void tst_ViewerStart::viewerGetsTheUserEnvironment_data()
 
 // The program sets variables for itself, such as its platform; a viewer gets exactly the
 // environment the user started the program with (a Qt viewer on Wayland stays on Wayland).
+// Of the descriptors, it gets the standard three: neither the program's own nor one the
+// launcher left open (7, here).
 void tst_ViewerStart::viewerGetsTheUserEnvironment()
 {
     QFETCH(QString, platform);
     QFETCH(QStringList, args);
     makeFile(QStringLiteral("drive_c/hintro/vocab.txt"));
+    m_childSetUp = [] {
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 7);
+        ::close(null);
+    };
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HINTRO_TEST_NOTE"), QStringLiteral("two words"));
     if (!platform.isEmpty())
@@ -256,6 +255,17 @@ void tst_ViewerStart::viewerGetsTheUserEnvironment()
     got.removeIf(isShellVariable);
     given.sort();
     QCOMPARE(got, given);
+
+    // Beyond the standard three, the shell has its own: the folder it lists them from (below
+    // 10) and its script (10 and up).
+    QStringList open;
+    QList<int> below10;
+    for (int fd : shimRecord(shim()).descriptors) {
+        open << QString::number(fd);
+        if (fd > 2 && fd < 10)
+            below10 << fd;
+    }
+    QVERIFY2(below10.size() <= 1 && !below10.contains(7), qPrintable(u"the viewer has open: "_s + open.join(u' ')));
 }
 
 void tst_ViewerStart::documentLinks_data()
@@ -465,12 +475,11 @@ void tst_ViewerStart::driveFolderWithARelativeHome()
     QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
     QCOMPARE(shimRecord(shim()).arguments, QStringList{ drive + QLatin1String("/hintro/vocab.txt") });
 
-    QProcess help;                                 // says the same folder
-    help.setProcessEnvironment(env);
-    help.setWorkingDirectory(m_setup->path());
-    help.start(QStringLiteral(HINTRO_BINARY), { QStringLiteral("--help") });
-    QVERIFY(help.waitForFinished(10000));
-    const QString shown = QString::fromLocal8Bit(help.readAllStandardOutput());
+    RunningProgram help;                           // says the same folder
+    help.folder = m_setup->path();
+    QVERIFY(help.start(env, { QStringLiteral("--help") }));
+    QVERIFY(help.finished(10000));
+    const QString shown = QString::fromLocal8Bit(help.output());
     const QRegularExpression folder(QStringLiteral("(^|\\s)%1/hintro/?(\\s|$)").arg(QRegularExpression::escape(drive)),
                                     QRegularExpression::MultilineOption);
     QVERIFY2(folder.match(shown).hasMatch(), qPrintable(shown));
@@ -497,7 +506,7 @@ void tst_ViewerStart::driveFolderWhereTheStartFolderIsGone()
     if (QTest::currentTestFailed())
         return;
     char cwd[4096] = {};
-    QVERIFY(::readlink(qPrintable(QStringLiteral("/proc/%1/cwd").arg(m_hintro->processId())), cwd, sizeof cwd - 1) > 0);
+    QVERIFY(::readlink(qPrintable(QStringLiteral("/proc/%1/cwd").arg(m_hintro->pid())), cwd, sizeof cwd - 1) > 0);
     QCOMPARE(QFile::decodeName(cwd), path(QStringLiteral("gone")) + QLatin1String(" (deleted)"));
     m_x.clickOn(m_main, m_book);
 
