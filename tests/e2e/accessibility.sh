@@ -17,12 +17,11 @@ launcher=/usr/libexec/at-spi-bus-launcher
 tmp=$(mktemp -d)
 xvfb= wm= bus= a11y= app= listener=
 cleanup() {
-    for pid in $app $wm $listener; do kill "$pid" 2>/dev/null || true; done
+    end_processes $app $wm $listener
     # The buses run in process groups of their own: the accessibility bus and its registry
     # are the launcher's children.
     for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
-    for pid in $app $wm $a11y $bus $xvfb; do wait "$pid" 2>/dev/null || true; done
+    end_processes $a11y $bus $xvfb
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -192,9 +191,5 @@ keys Home space
 wait_until 5 visible "$exit_name" || fail "Home, Space on the strip did not ask"
 wait_until 3 active_is "$(window_of "$exit_name")" || fail "the exit question is not active"
 xdotool key Return
-wait_until 5 stopped || fail "Return in the exit question did not end the program"
-status=0
-wait "$app" || status=$?
-app=
-(( status == 0 )) || fail "the program ended with status $status"
+expect_clean_end 5 "Return in the exit question"
 echo "accessibility: all checks passed"

@@ -30,17 +30,41 @@ start_accessibility_bus() {
 }
 a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
 
-# Ends the processes PID... that the script started: SIGTERM, then SIGKILL for any still there
-# after five seconds (a window manager whose X server went first can hang in its own end).
+# Ends the processes PID... that the script started, one after another in the order given, so
+# that a window manager ends before its X server: SIGTERM, then SIGKILL for one still there after
+# five seconds. Each is waited for, quietly: a passing run prints no "Killed".
 end_processes() {
     local pid end
-    for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
-    end=$(( $(now_ms) + 5000 ))
     for pid in "$@"; do
-        while kill -0 "$pid" 2>/dev/null && (( $(now_ms) < end )); do sleep 0.05; done
+        kill "$pid" 2>/dev/null || { { wait "$pid"; } 2>/dev/null; continue; }
+        end=$(( $(now_ms) + 5000 ))
+        while kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null &&
+              (( $(now_ms) < end )); do
+            sleep 0.05
+        done
         kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        { wait "$pid"; } 2>/dev/null || true
     done
+}
+
+# Waits up to SECONDS for the program to end of itself after WHAT, and fails unless it ended
+# with status 0.
+expect_clean_end() {   # SECONDS WHAT
+    wait_until "$1" stopped || fail "$2 did not end the program"
+    local status=0
+    wait "$app" || status=$?
+    app=
+    (( status == 0 )) || fail "the program ended with status $status"
+}
+
+# weston with its own socket NAME in $XDG_RUNTIME_DIR and its log in $tmp/weston.log, on the
+# backend given and with the options given; waits until its socket is there. Sets $weston.
+start_weston() {   # SOCKET BACKEND [OPTION...]
+    local socket=$1 backend=$2; shift 2
+    need weston weston
+    weston --backend="$backend" --no-config --socket="$socket" --log="$tmp/weston.log" "$@" >/dev/null 2>&1 &
+    weston=$!
+    wait_until 15 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston made no socket: $(cat "$tmp/weston.log")"
 }
 # The program's own visible window named NAME (a regular expression), not a window manager's
 # window of the same name.

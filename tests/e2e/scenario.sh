@@ -196,11 +196,7 @@ shoot "$tmp/question-title.png" "$tx" "$ty" "$tw" "$th" || fail "cannot take a s
 read -r qx qy qw qh < <(geometry "$question")
 shoot "$tmp/question.png" "$qx" "$qy" "$qw" "$qh" || fail "cannot take a screenshot"
 xdotool key Return
-wait_until 5 stopped || fail "Enter in the exit question did not end the program"
-status=0
-wait "$app" || status=$?
-app=
-(( status == 0 )) || fail "the program ended with status $status"
+expect_clean_end 5 "Enter in the exit question"
 
 # --- The exit question shows no icon: no button carries a tinted disc or tick.
 tinted=$(tinted_pixels "$tmp/question.png")

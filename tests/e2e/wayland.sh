@@ -21,13 +21,10 @@ trap 'exit 1' INT TERM HUP
 fail() { echo "FAIL: $*"; exit 1; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-need weston weston
 
 mkdir -m 700 "$tmp/runtime"
 export XDG_RUNTIME_DIR=$tmp/runtime
-weston --backend=headless-backend.so --no-config --socket=hintro-e2e --log="$tmp/weston.log" >/dev/null 2>&1 &
-weston=$!
-wait_until 10 test -S "$tmp/runtime/hintro-e2e" || fail "weston made no socket: $(cat "$tmp/weston.log")"
+start_weston hintro-e2e headless-backend.so
 
 env -u DISPLAY WAYLAND_DISPLAY=hintro-e2e QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS=disabled: \
     WAYLAND_DEBUG=1 "$hintro" >"$tmp/hintro.log" 2>&1 &

@@ -28,16 +28,13 @@ fail() {
 }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-need weston weston
 need Xwayland xwayland
 need xdotool xdotool
 for tool in xwininfo xprop; do need "$tool" x11-utils; done
 
 start_x_server
 unset QT_QPA_PLATFORM
-weston --backend=x11-backend.so --use-pixman --xwayland --no-config --socket="hintro-e2e-$$" \
-    --width=1024 --height=768 --log="$tmp/weston.log" >/dev/null 2>&1 &
-weston=$!
+start_weston "hintro-e2e-$$" x11-backend.so --use-pixman --xwayland --width=1024 --height=768
 wait_until 15 grep -q 'xserver listening on display' "$tmp/weston.log" ||
     fail "weston started no XWayland: $(cat "$tmp/weston.log")"
 export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$tmp/weston.log" | head -n 1)
