@@ -1038,7 +1038,7 @@ void tst_RuntimeOnX::formShownFromALoadThatUnloadsItsFormIsMadeActive()
 int main(int argc, char **argv)
 {
     if (isScenario(argc, argv))
-        return runScenario(argc, argv);
+        return runScenarioOf(runtimeScenarios(), argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     tst_Runtime unit;

@@ -23,10 +23,9 @@ struct Shown {
 // In a process of its own on an X server with a window manager: the main window is shown and,
 // once it has its frame, About is shown. Prints where About was placed as it was shown, before
 // its own frame could be known, and the main window's frame: "about X Y W H", "frame L T R B".
-int aboutAfterFramedMain(char **argv)
+int aboutAfterFramedMain(int argc, char **argv)
 {
-    int programArgc = 1;
-    Application program(programArgc, argv, {});
+    Application program(argc, argv, {});
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -147,8 +146,9 @@ void tst_Screen::shownBeforeItsFrameIsKnown()
 
 int main(int argc, char **argv)
 {
+    constexpr Scenario scenarios[] = { { "about-after-main", aboutAfterFramedMain } };
     if (isScenario(argc, argv))
-        return aboutAfterFramedMain(argv);
+        return runScenarioOf(scenarios, argc, argv);
     QApplication app(argc, argv);
     tst_Screen test;
     QTEST_SET_MAIN_SOURCE_PATH

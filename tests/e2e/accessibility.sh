@@ -41,7 +41,7 @@ need dbus-daemon dbus-daemon
 need dbus-send dbus-bin
 need "$launcher" at-spi2-core
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    fail "the screen reader's side (pyatspi) is missing: install the Debian package python3-pyatspi (scripts/install-deps installs it)"
+    missing "the screen reader's side (pyatspi)" python3-pyatspi
 # What the screen reader's side finds; the tool prints why when a check fails.
 tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
 check() { local out; out=$(tree "$@" 2>&1) || fail "over AT-SPI ($*): $out"; }

@@ -14,20 +14,24 @@
 #include <csignal>
 #include <unistd.h>
 
+QString missingPackage(const QString &what, const QString &package)
+{
+    return QStringLiteral("%1 is missing: install the Debian package %2 (scripts/install-deps installs it)")
+        .arg(what, package);
+}
+
 QString missingProgram(const QString &program, const QString &package)
 {
     if (!QStandardPaths::findExecutable(program).isEmpty())
         return {};
-    return QStringLiteral("%1 is missing: install the Debian package %2 (scripts/install-deps installs it)")
-        .arg(program, package);
+    return missingPackage(program, package);
 }
 
 QString missingGtkThemePlugin()
 {
     if (QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platformthemes/libqgtk3.so")))
         return {};
-    return QStringLiteral("the GTK theme plugin is missing: install the Debian package qt6-gtk-platformtheme "
-                          "(scripts/install-deps installs it)");
+    return missingPackage(QStringLiteral("the GTK theme plugin"), QStringLiteral("qt6-gtk-platformtheme"));
 }
 
 void makeHermetic(QProcessEnvironment &env)

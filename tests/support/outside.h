@@ -41,8 +41,11 @@
 #include <functional>
 #include <memory>
 
-// The one line a test fails with when `program` is not on PATH: it names the Debian package
-// that brings it (scripts/install-deps installs them all). "" when it is there.
+// The one line a test fails with when something it needs is not installed: "WHAT is missing:
+// install the Debian package PACKAGE", which scripts/install-deps installs (the shell kit's
+// missing() says the same).
+QString missingPackage(const QString &what, const QString &package);
+// That line when `program` is not on PATH; "" when it is there.
 QString missingProgram(const QString &program, const QString &package);
 // The same for Qt's GTK theme plugin, which the desktop-theme runs load.
 QString missingGtkThemePlugin();

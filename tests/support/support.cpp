@@ -19,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QFontInfo>
 #include <algorithm>
+#include <cstdio>
 
 QObject *findNamed(const QObject &form, const char *name)
 {
@@ -310,6 +311,16 @@ ControlPoint controlPoint(const QWidget &form, const char *name)
 bool isScenario(int argc, char **argv)
 {
     return argc >= 3 && std::strcmp(argv[1], "--scenario") == 0;
+}
+
+int runScenarioOf(std::span<const Scenario> scenarios, int argc, char **argv)
+{
+    const char *name = isScenario(argc, argv) ? argv[2] : "";
+    for (const Scenario &scenario : scenarios)
+        if (std::strcmp(name, scenario.name) == 0)
+            return scenario.run(1, argv);   // --scenario NAME are the test's, not the program's
+    std::fprintf(stderr, "no scenario \"%s\"\n", name);
+    return 2;
 }
 
 int runTests(int argc, char **argv, QObject &unit, QObject &onX)

@@ -7,8 +7,9 @@
 //   StartEnvironment starts(setup)                              startProgram() with a ChildSetup's
 //                                                                PATH and drive folder
 //   controlPoint<F>("Image3")                                    a click point from the layout
-//   isScenario(argc, argv), runTests(argc, argv, unit, onX)      a test program's main: a child
-//                                                                scenario, the unit or the x11 part
+//   isScenario(argc, argv), runScenarioOf(kScenarios, ...),       a test program's main: a child
+//   runTests(argc, argv, unit, onX)                              scenario from its table, the
+//                                                                unit or the x11 part
 // What runs outside the test's process (the program, an X server, the shim viewer) is in outside.h;
 // the catalogue and document table the windows must show, in tables.h.
 #pragma once
@@ -26,6 +27,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+#include <span>
 
 class QAction;
 class QMessageBox;
@@ -63,10 +66,17 @@ template <class F> ControlPoint controlPoint(const char *name)
 }
 
 // A test program's main. `PROGRAM --scenario NAME ...` asks for a child scenario (runScenario()
-// in outside.h starts one): isScenario() tells, and the program runs it instead of its tests.
+// in outside.h starts one): isScenario() tells, and runScenarioOf() runs the one of that name
+// from the program's table, given the scenario's own argument count (1: only the program's
+// name) and argv; a name the table does not hold ends with status 2 and a line saying so.
 // runTests() runs the test class onX when the first argument is --x11 (the ctest test NAME-x11,
 // which starts an X server), else unit.
+struct Scenario {
+    const char *name;
+    int (*run)(int argc, char **argv);
+};
 bool isScenario(int argc, char **argv);
+int runScenarioOf(std::span<const Scenario> scenarios, int argc, char **argv);
 int runTests(int argc, char **argv, QObject &unit, QObject &onX);
 
 // Call from initTestCase(): drops the offscreen platform's notices that it cannot raise

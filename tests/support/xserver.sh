@@ -12,10 +12,14 @@ while IFS= read -r line; do
 done <"$(dirname "${BASH_SOURCE[0]}")/hermetic.env"
 unset line
 
-# Fails with one line naming the Debian package when PROGRAM is not there.
+# Fails with the one line that names the Debian package bringing WHAT (as the C++ kit's
+# missingPackage() words it).
+missing() {   # WHAT PACKAGE
+    fail "$1 is missing: install the Debian package $2 (scripts/install-deps installs it)"
+}
+# The same when PROGRAM is not there.
 need() {   # PROGRAM PACKAGE
-    command -v "$1" >/dev/null ||
-        fail "$1 is missing: install the Debian package $2 (scripts/install-deps installs it)"
+    command -v "$1" >/dev/null || missing "$1" "$2"
 }
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
