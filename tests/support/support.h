@@ -2,8 +2,10 @@
 //
 //   child<T>(form, "name"), loadForm<F>(), unloadAllForms()    controls by objectName, forms
 //   chooseMenuItem(), pick(), clickEntry(), doubleClickEntry()   what a user does with the mouse
-//   MessageBoxAnswer answer(Qt::Key_Return)                      the one way to answer a message
-//                                                                box (ModalWatcher: every one)
+//   ModalWatcher watcher                                         the one way to answer a modal
+//                                                                window: every one, or with
+//                                                                MessageBoxAnswer answer(key) the
+//                                                                next message box with that key
 //   StartEnvironment starts(setup)                              startProgram() with a ChildSetup's
 //                                                                PATH and drive folder
 //   controlPoint<F>("Image3")                                    a click point from the layout
@@ -28,6 +30,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <span>
 
 class QAction;
@@ -129,42 +132,49 @@ QStringList entriesOf(const QListWidget *list);
 QStringList entriesOf(const QComboBox *dropDown);
 QString selectedTextOf(const QListWidget *list);
 
-// Answers the next message box as a user would, once it is the active modal window,
-// and keeps what it showed.
-class MessageBoxAnswer
-{
-public:
-    // The key the user presses (Qt::Key_Return, Key_N...), no sooner than afterMs from now.
-    explicit MessageBoxAnswer(int key, int afterMs = 0);
-    ~MessageBoxAnswer();
-    bool answered() const { return m_answered; }
+// What a message box showed as it was answered.
+struct BoxSeen {
     QString title, text, defaultButton;
     QStringList buttons;                         // left to right
     bool hasIcon = false;
     QStringList iconButtons;                     // the buttons that show an icon
     int width = 0;                               // of the box, without the window manager's frame
-private:
-    void tryAnswer();
-    int m_key;
-    int m_afterMs;
-    QElapsedTimer m_clock;
-    bool m_answered = false;
-    QObject *m_poller;
 };
 
-// Notes each exit question, other message box and About window as soon as it is up, and
-// closes it: the question is answered No, another box with Return (its OK), About with OK. So a
-// test never waits on any of them, however many come.
+// Answers modal windows as a user would, once each is up and the active modal window, and
+// notes what each showed. By default every one, however many come, so that a test never waits
+// on any of them: the exit question is answered with a click on No, another box with Return
+// (its OK), About with OK. Given a key, it answers only the next message box, with that key, no sooner than
+// afterMs from now, and leaves About alone.
 class ModalWatcher
 {
 public:
     ModalWatcher();
+    explicit ModalWatcher(int key, int afterMs = 0);
     ~ModalWatcher();
+    ModalWatcher(const ModalWatcher &) = delete;
+    ModalWatcher &operator=(const ModalWatcher &) = delete;
     QStringList seen;                            // "exit question", "message: TEXT", "About, modal", "About"
+    QList<BoxSeen> boxes;                        // every message box answered, as it showed
+    std::function<void(const BoxSeen &)> onAnswer;   // called with each box as it is answered
 private:
     void look();
+    int m_key = 0;                               // 0: every modal window, each its own way
+    int m_afterMs = 0;
+    QElapsedTimer m_clock;
     QObject *m_poller;
-    QPointer<QObject> m_answered;                // the question last answered, until it has gone
+    QPointer<QObject> m_answered;                // the window last answered, until it has gone
+};
+
+// The next message box answered with the key the user presses (Qt::Key_Return, Key_N...), no
+// sooner than afterMs from now: a ModalWatcher for one box, which keeps what it showed.
+class MessageBoxAnswer : public BoxSeen
+{
+public:
+    explicit MessageBoxAnswer(int key, int afterMs = 0);
+    bool answered() const { return !m_watcher.boxes.isEmpty(); }
+private:
+    ModalWatcher m_watcher;
 };
 
 // While it lives, the application's style follows another desktop's conventions: dialog
