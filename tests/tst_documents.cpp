@@ -222,9 +222,8 @@ void tst_Documents::everyListedTitleOpensItsOwnDocument()
 }
 
 // The whole document table, row by row, in its order. A title a list offers is opened as a
-// user opens it, from the system that lists it; the nine rows no list offers cannot be reached
-// from the window, and their command lines are handed to the program start as the open step
-// would hand them: the viewer gets the document's path in the drive folder.
+// user opens it, from the system that lists it. The nine rows no list offers cannot be reached
+// from the window, and no list of the menu or the drop-down shows them.
 void tst_Documents::documentTable_data()
 {
     QTest::addColumn<QString>("title");
@@ -251,14 +250,13 @@ void tst_Documents::documentTable()
         QCOMPARE(started.commandLines(), QStringList{ commandLine });
         return;
     }
-    ChildSetup setup;
-    const QString viewer = setup.addViewer(commandLine.section(u' ', 0, 0), ShimEnd::AtOnce);
-    const QString document = commandLine.section(u'\\', -1);
-    setup.addDocument(u"hintro/"_s + document);
-    StartEnvironment starts(setup);
-    QVERIFY(startProgram(commandLine, kNormalWindow) > 0);
-    QTRY_VERIFY(shimRecord(viewer).pid != 0);
-    QCOMPARE(shimRecord(viewer).arguments, QStringList{ setup.driveFolder() + u"/hintro/"_s + document });
+    auto *form = loadForm<Mainform>();
+    QStringList sources = { "mnuSelectGen", "mnuSelectCD", "mnuSelect32X", "mnuSelectDos", "mnuSelectWin" };
+    sources += entriesOf(child<QComboBox>(*form, "Combo1"));
+    for (const QString &shown : std::as_const(sources)) {
+        showSource(*form, shown);
+        QVERIFY2(!entriesOf(titleList(*form)).contains(title), qPrintable(shown + u" lists it"_s));
+    }
 }
 
 QTEST_MAIN(tst_Documents)

@@ -170,14 +170,6 @@ QRect inkOf(QWidget *widget)
     return ink;
 }
 
-int titleBarRoom(const QString &title)
-{
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPointSizeF(std::max(QFontInfo(font).pointSizeF(), 11.0));
-    return QFontMetrics(font).horizontalAdvance(title) + 4 * 24;
-}
-
 QStringList entriesOf(const QListWidget *list)
 {
     QStringList texts;
@@ -216,7 +208,6 @@ BoxSeen seenOf(QMessageBox *box)
         if (!b->icon().isNull())
             seen.iconButtons.append(seen.buttons.last());
     }
-    seen.width = box->width();
     if (box->defaultButton())
         seen.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
     return seen;

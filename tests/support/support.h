@@ -121,10 +121,6 @@ void clickThroughWindow(QWidget *widget, QPoint at);
 
 // The part of the widget, as drawn, that differs from its background (its top left pixel).
 QRect inkOf(QWidget *widget);
-// What a title bar needs to show this title in full on a common desktop: the title in the bold
-// desktop font at no less than 11 points, beside a window menu, minimise, maximise and close
-// buttons of 24 pixels each.
-int titleBarRoom(const QString &title);
 
 // A point of the list's empty area, below its last entry.
 QPoint emptyAreaOf(QListWidget *list);
@@ -138,7 +134,6 @@ struct BoxSeen {
     QStringList buttons;                         // left to right
     bool hasIcon = false;
     QStringList iconButtons;                     // the buttons that show an icon
-    int width = 0;                               // of the box, without the window manager's frame
 };
 
 // Answers modal windows as a user would, once each is up and the active modal window, and
