@@ -390,6 +390,8 @@ void tst_Process::viewerSignalState_data()
     QTest::newRow("SIGTERM, SIGINT, SIGHUP blocked") << QList<int>{ SIGTERM, SIGINT, SIGHUP } << QList<int>{};
     QTest::newRow("SIGHUP ignored, as nohup does")  << QList<int>{}                          << QList<int>{ SIGHUP };
     QTest::newRow("SIGHUP ignored, SIGTERM blocked") << QList<int>{ SIGTERM }                << QList<int>{ SIGHUP };
+    QTest::newRow("SIGUSR1, SIGQUIT, SIGCHLD blocked") << QList<int>{ SIGUSR1, SIGQUIT, SIGCHLD } << QList<int>{};
+    QTest::newRow("SIGUSR2 ignored, SIGALRM blocked") << QList<int>{ SIGALRM }               << QList<int>{ SIGUSR2 };
 }
 
 // A viewer starts as a program started from the user's shell would: nothing blocked, every
@@ -412,11 +414,12 @@ void tst_Process::viewerSignalState()
     QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(viewer).pid != 0, "the book started no viewer", 5000);
 
     // Signals 32 and 33 are the C library's own, which no program can set through it; what
-    // the test run left there is not the program's doing. The rest must be as the user left it.
+    // the test run left there is not the program's doing, nor is SIGFPE, which the shim's Perl
+    // ignores for itself. The rest must be as the user left it.
     const quint64 blockedNow = shimRecord(viewer).blocked, ignoredNow = shimRecord(viewer).ignored;
     const quint64 libraryOwn = bitsOf({ 32, 33 });
     QCOMPARE(blockedNow & ~libraryOwn, quint64(0));
-    QCOMPARE(ignoredNow & ~libraryOwn, bitsOf(ignored));
+    QCOMPARE(ignoredNow & ~(libraryOwn | bitsOf({ SIGFPE })), bitsOf(ignored));
 }
 
 // Started with no session bus named and none in its runtime folder, the program starts no

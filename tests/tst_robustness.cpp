@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <csignal>
@@ -269,7 +270,9 @@ void tst_Robustness::closedStandardStreams_data()
 }
 
 // Started with closed standard streams (2>&-, as some launchers do) and no XDG_RUNTIME_DIR, so
-// that the toolkit has a warning to write at start: the window shows and SIGTERM ends it.
+// that the toolkit has a warning to write at start: the window shows and SIGTERM ends it. Each
+// closed stream is open on /dev/null, so that no file the program opens later takes its number
+// and gets what is written to the stream.
 void tst_Robustness::closedStandardStreams()
 {
     QFETCH(QList<int>, closed);
@@ -285,6 +288,9 @@ void tst_Robustness::closedStandardStreams()
     QVERIFY(hintro.start(child));
 
     QVERIFY2(!hintro.window(kMainCaption).isEmpty(), qPrintable(hintro.why()));
+    for (int fd : closed)
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(hintro.pid()).arg(fd)).symLinkTarget(),
+                 QStringLiteral("/dev/null"));
     QVERIFY(hintro.signal(SIGTERM));
     QVERIFY2(hintro.finished(), "SIGTERM did not end the program");
     QCOMPARE(hintro.status(), 0);

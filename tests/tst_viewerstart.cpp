@@ -256,16 +256,7 @@ void tst_ViewerStart::viewerGetsTheUserEnvironment()
     given.sort();
     QCOMPARE(got, given);
 
-    // Beyond the standard three, the shell has its own: the folder it lists them from (below
-    // 10) and its script (10 and up).
-    QStringList open;
-    QList<int> below10;
-    for (int fd : shimRecord(shim()).descriptors) {
-        open << QString::number(fd);
-        if (fd > 2 && fd < 10)
-            below10 << fd;
-    }
-    QVERIFY2(below10.size() <= 1 && !below10.contains(7), qPrintable(u"the viewer has open: "_s + open.join(u' ')));
+    QCOMPARE(shimRecord(shim()).descriptors, (QList<int>{ 0, 1, 2 }));
 }
 
 void tst_ViewerStart::documentLinks_data()

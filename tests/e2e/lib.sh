@@ -95,11 +95,11 @@ centre_of() {
     echo $(( x + w / 2 + ${2:-0} )) $(( y + h / 2 + ${3:-0} ))
 }
 
-# The tests' one shim viewer (tests/support/shimviewer.sh) put at PATH, ending at once; the notes
+# The tests' one shim viewer (tests/support/shimviewer.pl) put at PATH, ending at once; the notes
 # of an earlier one go. Each start appends "PID COUNT ARGUMENTS" to PATH.runs.
 add_viewer() {
     rm -f "$1" "$1".{args,env,signals,fds,runs,end,release}
-    cp "$(dirname "${BASH_SOURCE[0]}")/../support/shimviewer.sh" "$1" && chmod 700 "$1"
+    cp "$(dirname "${BASH_SOURCE[0]}")/../support/shimviewer.pl" "$1" && chmod 700 "$1"
 }
 # The starts of the shim viewer at PATH so far, "COUNT ARGUMENTS" a line.
 viewer_starts() { cut -d' ' -f2- "$1.runs" 2>/dev/null || true; }

@@ -194,21 +194,22 @@ enum class ShimEnd {
     WhenReleased,                         // once path.release exists, or after five seconds
 };
 
-// The one shim viewer, tests/support/shimviewer.sh, copied to `path`: an executable script that
+// The one shim viewer, tests/support/shimviewer.pl, copied to `path`: an executable script that
 // notes, for its last start, its process id and arguments (path.args), its environment
-// (path.env), its blocked and ignored signals (path.signals) and its open descriptors
-// (path.fds), and appends "PID COUNT ARGUMENTS" to path.runs for every start. path.args is
+// (path.env), its blocked and ignored signals (path.signals) and the descriptors it was started
+// with (path.fds), and appends "PID COUNT ARGUMENTS" to path.runs for every start. path.args is
 // written last and whole: once it is there, every note of that start is complete. Writing the
 // shim removes the notes of an earlier one. Once it has noted its start, the shim runs with
 // PATH=/usr/bin:/bin, whatever it was given. The shell scripts use the same file (add_viewer in
-// tests/e2e/lib.sh).
+// tests/e2e/lib.sh). It is Perl, which takes the signal mask as it finds it where a shell would
+// clear it, but ignores SIGFPE for itself.
 void writeShimViewer(const QString &path, ShimEnd end = ShimEnd::StaysOpen);
 struct ShimRecord {
     qint64 pid = 0;                       // 0 while the shim has not run
     QStringList arguments;                // as given: an empty one is kept
     QStringList environment;              // NAME=value, sorted
     quint64 blocked = 0, ignored = 0;     // signal masks, bit n-1 for signal n
-    QList<int> descriptors;               // the shell's own, for its script, among them
+    QList<int> descriptors;               // those it was started with, in order
     QStringList runs;                     // "PID FIRST-ARGUMENT", one for every start
 };
 ShimRecord shimRecord(const QString &path);
