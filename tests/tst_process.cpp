@@ -197,20 +197,25 @@ void tst_Process::waylandWhenNoXDisplay_data()
 {
     QTest::addColumn<QString>("display");          // "NONE" a display no server has; "UNSET" for none
     QTest::addColumn<QString>("platform");         // QT_QPA_PLATFORM the user set; "" for none
+    QTest::addColumn<bool>("named");              // WAYLAND_DISPLAY names the compositor; else a
+                                                   // Wayland session and its socket is wayland-0
     QTest::addColumn<bool>("onWayland");
-    QTest::newRow("DISPLAY names no server")          << "NONE"  << ""    << true;
-    QTest::newRow("DISPLAY empty")                    << ""      << ""    << true;
-    QTest::newRow("DISPLAY unset")                    << "UNSET" << ""    << true;
-    QTest::newRow("no server, the user chose xcb")    << "NONE"  << "xcb" << false;
+    QTest::newRow("DISPLAY names no server")          << "NONE"  << ""    << true  << true;
+    QTest::newRow("DISPLAY empty")                    << ""      << ""    << true  << true;
+    QTest::newRow("DISPLAY unset")                    << "UNSET" << ""    << true  << true;
+    QTest::newRow("no server, the user chose xcb")    << "NONE"  << "xcb" << true  << false;
+    QTest::newRow("nothing named, a Wayland session") << "UNSET" << ""    << false << true;
 }
 
 // Where no X display can be opened but a Wayland compositor runs, the program runs on that:
 // its main window reaches the compositor, and SIGTERM ends it with 0. A platform the user
-// chose is kept, even when it cannot start.
+// chose is kept, even when it cannot start; where none is named at all, the toolkit picks the
+// platform of the session, as for any other program.
 void tst_Process::waylandWhenNoXDisplay()
 {
     QFETCH(QString, display);
     QFETCH(QString, platform);
+    QFETCH(bool, named);
     QFETCH(bool, onWayland);
     Compositor compositor;
     const QString failed = compositor.start();
@@ -222,7 +227,12 @@ void tst_Process::waylandWhenNoXDisplay()
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), compositor.runtimeDir());
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket());
+    if (named) {
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket());
+    } else {
+        QVERIFY(QFile::link(compositor.socket(), compositor.runtimeDir() + u"/wayland-0"_s));
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    }
     env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));   // the protocol traffic, on stderr
     // The Wayland client library and the EGL driver leave allocations behind at exit; a
     // sanitizer build is told they are not ours (full stacks, so that the libraries show).

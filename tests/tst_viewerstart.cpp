@@ -54,6 +54,8 @@ private slots:
     void onlyAReadableRegularFileIsOpened_data();
     void onlyAReadableRegularFileIsOpened();
     void viewerThatIsADanglingLink();
+    void viewerIsAProgramFile_data();
+    void viewerIsAProgramFile();
     void letterCaseAsOnTheDosDisk_data();
     void letterCaseAsOnTheDosDisk();
 
@@ -646,6 +648,42 @@ void tst_ViewerStart::viewerThatIsADanglingLink()
         return;
 
     expectRefusal({ QStringLiteral("notepad\\.exe"), QStringLiteral("dangling|does not exist") });
+}
+
+void tst_ViewerStart::viewerIsAProgramFile_data()
+{
+    QTest::addColumn<QString>("first");            // what is called notepad.exe in a folder before bin/
+    QTest::addColumn<bool>("shimToo");             // bin/ holds the shim notepad.exe as well
+    QTest::addColumn<QString>("started");          // the shim that starts, in bin/
+    QTest::newRow("a folder, then the viewer")       << "folder" << true  << "notepad.exe";
+    QTest::newRow("a file that cannot run, then it") << "file"   << true  << "notepad.exe";
+    QTest::newRow("only a folder of that name")      << "folder" << false << "xdg-open";
+}
+
+// Only a program file is a viewer: a folder or a file without the right to run it called
+// notepad.exe earlier on PATH is passed over, as a shell passes over it.
+void tst_ViewerStart::viewerIsAProgramFile()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, shimToo);
+    QFETCH(QString, started);
+    makeFile(QStringLiteral("drive_c/hintro/vocab.txt"));
+    if (first == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path(QStringLiteral("first/notepad.exe/inside"))));
+    else
+        makeFile(QStringLiteral("first/notepad.exe"));
+    if (!shimToo)
+        QVERIFY(QFile::remove(shim()));
+    writeShimViewer(xdgOpen());
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("PATH"), path(QStringLiteral("first")) + u':' + env.value(QStringLiteral("PATH")));
+    startAndOpenVocabulary(env);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString viewer = path(u"bin/"_s + started);
+    QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(viewer).pid != 0, qPrintable(started + u" did not start"_s), 5000);
+    QCOMPARE(shimRecord(viewer).arguments, QStringList{ path(QStringLiteral("drive_c/hintro/vocab.txt")) });
 }
 
 void tst_ViewerStart::letterCaseAsOnTheDosDisk_data()
