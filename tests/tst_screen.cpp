@@ -54,7 +54,8 @@ class tst_Screen : public QObject
 private slots:
     void cleanup();
 
-    void narrowScreenShowsLeftEdge();
+    void smallScreenShowsTopLeft_data();
+    void smallScreenShowsTopLeft();
     void frameKeptOnScreen();
     void shownBeforeItsFrameIsKnown();
 
@@ -79,21 +80,39 @@ void tst_Screen::startProgram(const XServer &x, Shown *shown)
     QVERIFY2(!shown->main.isEmpty() && !shown->about.isEmpty(), qPrintable(m_hintro->why()));
 }
 
-// Narrower than the main window (230 pixels), with no window manager: the window shows its
-// left edge, where its menu and its first controls are, and the rest runs off to the right.
-void tst_Screen::narrowScreenShowsLeftEdge()
+void tst_Screen::smallScreenShowsTopLeft_data()
 {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("narrower than both windows") << QSize(200, 400);
+    QTest::newRow("lower than both windows")    << QSize(640, 150);
+    QTest::newRow("smaller every way")          << QSize(200, 150);
+}
+
+// On a screen narrower or lower than a window, with no window manager: the window shows its
+// left or top edge, where its menu and its first controls are, and the rest runs off to the
+// right or below. Along a side where it fits, it lies wholly on the screen.
+void tst_Screen::smallScreenShowsTopLeft()
+{
+    QFETCH(QSize, screen);
     XServer x;
-    const QString failed = x.start(QSize(200, 400));
+    const QString failed = x.start(screen);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     Shown shown;
     startProgram(x, &shown);
     if (QTest::currentTestFailed())
         return;
-    const QRect main = x.geometryOf(shown.main), about = x.geometryOf(shown.about);
-    QCOMPARE(main.x(), 0);
-    QVERIFY2(main.bottom() <= 399 && main.top() >= 0, qPrintable(u"main window at %1,%2"_s.arg(main.y()).arg(main.bottom())));
-    QCOMPARE(about.x(), 0);
+    for (const QString &window : { shown.main, shown.about }) {
+        const QRect at = x.geometryOf(window);
+        const QString where = u"%1,%2 %3x%4"_s.arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        if (at.width() > screen.width())
+            QVERIFY2(at.x() == 0, qPrintable(where));
+        else
+            QVERIFY2(at.x() >= 0 && at.right() < screen.width(), qPrintable(where));
+        if (at.height() > screen.height())
+            QVERIFY2(at.y() == 0, qPrintable(where));
+        else
+            QVERIFY2(at.y() >= 0 && at.bottom() < screen.height(), qPrintable(where));
+    }
 }
 
 // A screen 440 pixels high: the main window's place (its client area from y 131, 328 high,
