@@ -192,4 +192,5 @@ wait_until 5 visible "$exit_name" || fail "Home, Space on the strip did not ask"
 wait_until 3 active_is "$(window_of "$exit_name")" || fail "the exit question is not active"
 xdotool key Return
 expect_clean_end 5 "Return in the exit question"
+expect_quiet_program
 echo "accessibility: all checks passed"

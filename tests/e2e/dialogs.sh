@@ -129,4 +129,5 @@ read -r mx my < <(frame_centre "$main")
 xdotool key Escape
 wait_until 3 hidden "$exit_name" || fail "Escape did not answer the exit question"
 running || fail "answering No ended the program"
+expect_quiet_program
 echo "dialogs ($wm_name): all checks passed"

@@ -57,6 +57,16 @@ expect_clean_end() {   # SECONDS WHAT
     (( status == 0 )) || fail "the program ended with status $status"
 }
 
+# Fails when the program printed anything ($tmp/hintro.log) but lines that match one of the
+# PATTERNs, extended regular expressions: a passing run has no warning of Qt's or of its own.
+expect_quiet_program() {   # [PATTERN...]
+    local line allowed
+    while IFS= read -r line; do
+        for allowed in "$@"; do [[ $line =~ $allowed ]] && continue 2; done
+        fail "the program printed: $line"
+    done <"$tmp/hintro.log"
+}
+
 # weston with its own socket NAME in $XDG_RUNTIME_DIR and its log in $tmp/weston.log, on the
 # backend given and with the options given; waits until its socket is there. Sets $weston.
 start_weston() {   # SOCKET BACKEND [OPTION...]

@@ -228,4 +228,5 @@ kill "$reference" 2>/dev/null || true
 wait "$reference" 2>/dev/null || true
 reference=
 echo "exit question: ${tw} px wide frame, its title $(( last - first + 1 )) px"
+expect_quiet_program
 echo "e2e: all checks passed"

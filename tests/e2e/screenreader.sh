@@ -221,4 +221,7 @@ orca=
 echo "--- What Orca said, key by key:"
 cat "$transcript"
 (( ${#missed[@]} == 0 )) || { printf 'FAIL: %s\n' "${missed[@]}"; exit 1; }
+# Qt's own interface of the drop-down's open list does not count the list's viewport among its
+# children, and says so each time Orca asks where in it the viewport stands.
+expect_quiet_program '^WARNING QAccessibleTable::indexOfChild Fix my children\.\.\. QAccessible::Client ""$'
 echo "screenreader: all checks passed"

@@ -40,4 +40,5 @@ grep -q -- "-> xdg_toplevel@$about\.set_parent(xdg_toplevel@$main)" "$tmp/hintro
     fail "the About window (xdg_toplevel@$about) is no child of the main window (xdg_toplevel@$main)"
 grep -q -- "-> xdg_toplevel@$main\.set_parent" "$tmp/hintro.log" && fail "the main window is a child of another window"
 running || fail "the program ended on Wayland"
+expect_quiet_program '^\[[0-9. ]+\] '    # the protocol, as WAYLAND_DEBUG shows it
 echo "wayland: the About window is a child of the main window"

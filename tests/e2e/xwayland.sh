@@ -59,5 +59,6 @@ for (( run = 1; run <= starts; run++ )); do
     kill "$app"
     wait "$app" 2>/dev/null || true
     app=
+    expect_quiet_program
 done
 echo "xwayland: the About window was in front with the focus in $starts of $starts starts"
