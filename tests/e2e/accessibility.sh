@@ -13,29 +13,21 @@ set -euo pipefail
 hintro=${1:?usage: accessibility.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
-
-tmp=$(mktemp -d)
+source "$here/lib.sh"
+begin_run
 xvfb= wm= bus= a11y= app= listener=
-cleanup() {
+end_run() {
     end_processes $app $wm $listener
     # The buses run in process groups of their own: the accessibility bus and its registry
     # are the launcher's children.
     for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
     end_processes $a11y $bus $xvfb
-    rm -rf "$tmp"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
+on_failure() {
     if [[ -n $app ]] && kill -0 "$app" 2>/dev/null; then
         echo "--- the accessible tree now:"; tree dump 2>&1 || true
     fi
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
-    exit 1
 }
-source "$here/lib.sh"
 need xdotool xdotool
 need dbus-daemon dbus-daemon
 need dbus-send dbus-bin

@@ -1,6 +1,24 @@
-# Shared by the end-to-end scripts: the private X server and its tools, and what the X server
-# shows of hintro. The script that sources it sets $app to the program's process id.
+# Shared by the end-to-end scripts: their opening and their failure, the private X server and its
+# tools, and what the X server shows of hintro. The script that sources it calls begin_run,
+# defines end_run, and sets $app to the program's process id.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xserver.sh"
+
+# The opening of every end-to-end script, once it has sourced this file: a folder of its own in
+# $tmp, removed on the way out once the script's end_run has ended what it started; INT, TERM
+# and HUP end the run as a failure.
+begin_run() {
+    tmp=$(mktemp -d)
+    trap 'end_run; rm -rf "$tmp"' EXIT
+    trap 'exit 1' INT TERM HUP
+}
+# Says why the run failed, then what the script's on_failure adds, where it has one, and the
+# end of what the program printed; and ends the run. $run_name, where set, names the run.
+fail() {
+    echo "FAIL${run_name:+ ($run_name)}: $*"
+    if declare -F on_failure >/dev/null; then on_failure; fi
+    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; tail -n 100 "$tmp/hintro.log"; }
+    exit 1
+}
 
 visible() { [[ -n $(window_of "$1") ]]; }
 hidden() { [[ -z $(window_of "$1") ]]; }
@@ -36,7 +54,10 @@ a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/b
 end_processes() {
     local pid end
     for pid in "$@"; do
-        kill "$pid" 2>/dev/null || { { wait "$pid"; } 2>/dev/null; continue; }
+        if ! kill "$pid" 2>/dev/null; then
+            { wait "$pid"; } 2>/dev/null || true
+            continue
+        fi
         end=$(( $(now_ms) + 5000 ))
         while kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null &&
               (( $(now_ms) < end )); do

@@ -14,25 +14,15 @@ set -euo pipefail
 
 hintro=${1:?usage: scenario.sh PATH/TO/hintro [WINDOW-MANAGER]}
 wm_name=${2:-openbox}
-tmp=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+begin_run
 xvfb= wm= app= reference=
-cleanup() {
-    end_processes $app $reference $wm $xvfb
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
+end_run() { end_processes $app $reference $wm $xvfb; }
+on_failure() {
     if [[ -n ${E2E_SCREENSHOT:-} && -n ${DISPLAY:-} ]]; then
         import -window root "$E2E_SCREENSHOT" && echo "screen saved as $E2E_SCREENSHOT"
     fi
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
-    exit 1
 }
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
 need xdotool xdotool
 for tool in xwininfo xprop xmessage; do need "$tool" x11-utils; done
 for tool in import convert compare; do need "$tool" imagemagick; done

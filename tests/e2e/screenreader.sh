@@ -12,30 +12,22 @@ set -euo pipefail
 
 hintro=${1:?usage: screenreader.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-tmp=$(mktemp -d)
+source "$here/lib.sh"
+begin_run
 xvfb= wm= bus= a11y= speechd= orca= app=
-cleanup() {
+end_run() {
     # SCREENREADER_LOG=FILE keeps Orca's whole debug log.
     [[ -n ${SCREENREADER_LOG:-} && -e $tmp/orca.debug ]] && cp "$tmp/orca.debug" "$SCREENREADER_LOG"
     end_processes $app $orca $wm
     # The speech server, the buses and what they started run in process groups of their own.
     for group in $speechd $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
     end_processes $speechd $a11y $bus $xvfb
-    rm -rf "$tmp"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
+on_failure() {
     (( ${#missed[@]} == 0 )) || printf 'FAIL: %s\n' "${missed[@]}"
     echo "--- Orca said:"; spoken_since 0 || true
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
     [[ -s $tmp/orca.log ]] && { echo "--- Orca printed:"; cat "$tmp/orca.log"; }
-    exit 1
 }
-source "$here/lib.sh"
 need xdotool xdotool
 need dbus-daemon dbus-daemon
 need /usr/libexec/at-spi-bus-launcher at-spi2-core

@@ -9,18 +9,10 @@
 set -euo pipefail
 
 hintro=${1:?usage: wayland.sh PATH/TO/hintro}
-
-tmp=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+begin_run
 weston= app=
-cleanup() {
-    end_processes $app $weston
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-fail() { echo "FAIL: $*"; exit 1; }
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
+end_run() { end_processes $app $weston; }
 
 mkdir -m 700 "$tmp/runtime"
 export XDG_RUNTIME_DIR=$tmp/runtime

@@ -12,22 +12,10 @@ set -euo pipefail
 
 hintro=${1:?usage: xwayland.sh PATH/TO/hintro [STARTS]}
 starts=${2:-20}
-
-tmp=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+begin_run
 xvfb= weston= app=
-cleanup() {
-    end_processes $app $weston $xvfb
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-fail() {
-    echo "FAIL: $*"
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
-    exit 1
-}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
+end_run() { end_processes $app $weston $xvfb; }
 need Xwayland xwayland
 need xdotool xdotool
 for tool in xwininfo xprop; do need "$tool" x11-utils; done
