@@ -344,10 +344,14 @@ void tst_ViewerStart::driveFolderFromTheStart_data()
     QTest::newRow("home folder")             << "~/dos/c"          << "home/dos/c";
     QTest::newRow("the home folder itself")  << "~"                << "home";
     QTest::newRow("absolute")                << "ROOT/abs/c"       << "abs/c";
+    // link and start/link lead to real/sub: ".." after them is real/.
+    QTest::newRow("through a link, then up")           << "ROOT/link/../c" << "real/c";
+    QTest::newRow("relative, through a link, then up") << "link/../c"      << "real/c";
 }
 
 // A relative HINTRO_DRIVE_C is taken against the folder the program was started in, and a
 // leading ~/ is the home folder, as a desktop entry's Exec=env HINTRO_DRIVE_C=~/dos/c means it.
+// ".." is taken as the system takes it: up from where a link has led.
 void tst_ViewerStart::driveFolderFromTheStart()
 {
     QFETCH(QString, driveC);
@@ -355,6 +359,9 @@ void tst_ViewerStart::driveFolderFromTheStart()
     makeFile(expected + QLatin1String("/hintro/vocab.txt"));
     QVERIFY(QDir().mkpath(path(QStringLiteral("start"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("home"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("real/sub"))));
+    for (const QString &link : { QStringLiteral("link"), QStringLiteral("start/link") })
+        QVERIFY(QFile::link(path(QStringLiteral("real/sub")), path(link)));
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HINTRO_DRIVE_C"), driveC.replace(QLatin1String("ROOT"), m_setup->path()));
     env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
