@@ -52,6 +52,8 @@ private slots:
     void onlyAReadableRegularFileIsOpened_data();
     void onlyAReadableRegularFileIsOpened();
     void viewerThatIsADanglingLink();
+    void linksFollowedAsTheSystemDoes_data();
+    void linksFollowedAsTheSystemDoes();
     void letterCaseAsOnTheDosDisk_data();
     void letterCaseAsOnTheDosDisk();
 
@@ -653,6 +655,95 @@ void tst_ViewerStart::viewerThatIsADanglingLink()
         return;
 
     expectRefusal({ QStringLiteral("notepad\\.exe"), QStringLiteral("dangling|does not exist") });
+}
+
+namespace {
+// "l*3" as "l/l/l": a path of that one name, so many times over.
+QString expanded(const QString &target)
+{
+    static const QRegularExpression repeated(QStringLiteral("([^/*]+)\\*(\\d+)"));
+    QString result = target;
+    for (QRegularExpressionMatch m; (m = repeated.match(result)).hasMatch();) {
+        QStringList names;
+        for (int i = 0; i < m.captured(2).toInt(); ++i)
+            names.append(m.captured(1));
+        result.replace(m.capturedStart(), m.capturedLength(), names.join(u'/'));
+    }
+    return result;
+}
+
+// "from>to" for each link of a ring of `length` links that starts at vocab.txt.
+QStringList ring(int length)
+{
+    QStringList links;
+    for (int i = 0; i < length; ++i)
+        links.append(QStringLiteral("%1>%2").arg(i == 0 ? QStringLiteral("vocab.txt") : QStringLiteral("r%1").arg(i),
+                                                 i == length - 1 ? QStringLiteral("vocab.txt") : QStringLiteral("r%1").arg(i + 1)));
+    return links;
+}
+
+} // namespace
+
+void tst_ViewerStart::linksFollowedAsTheSystemDoes_data()
+{
+    QTest::addColumn<QStringList>("links");        // "name>target" in the drive's hintro/; "l*3" is "l/l/l"
+    QTest::addColumn<QString>("opened");           // what the viewer gets, in the drive folder; "" refused
+    QTest::addColumn<QStringList>("message");      // patterns its line on stderr matches
+    const QStringList loop = { QStringLiteral("go round in a loop") };
+    const QStringList tooMany = { QStringLiteral("more than 40 symbolic links"), QStringLiteral("too many symbolic links") };
+    QTest::newRow("a folder link into itself, 200 deep")
+        << QStringList{ "vocab.txt>l*200", "l>l*200" } << "" << loop;
+    QTest::newRow("a folder link into itself, 800 deep")
+        << QStringList{ "vocab.txt>l*800", "l>l*800" } << "" << loop;
+    QTest::newRow("a link to itself through its folder")
+        << QStringList{ "vocab.txt>../hintro/vocab.txt" } << "" << loop;
+    QTest::newRow("two links to each other")
+        << QStringList{ "vocab.txt>a", "a>vocab.txt" } << "" << loop;
+    // Each x leads to its own folder and is done with; the walk counts every one of them.
+    QTest::newRow("40 links in all, each done with")
+        << QStringList{ "vocab.txt>x*39/real.txt", "x>." } << "hintro/real.txt" << QStringList();
+    QTest::newRow("41 links in all, each done with")
+        << QStringList{ "vocab.txt>x*40/real.txt", "x>." } << "" << tooMany;
+    QTest::newRow("a folder link in every component, 41 in all")
+        << QStringList{ "vocab.txt>d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/real.txt",
+                        "d>../hintro" } << "" << tooMany;
+    // A ring longer than the system follows is cut short before it comes round.
+    QTest::newRow("a ring of 50 links") << ring(50) << "" << tooMany;
+}
+
+// Links are followed as the kernel follows them: at most 40 in one walk, however they nest,
+// and at once, within the memory of the path. A link met again inside its own target goes
+// round in a loop; a walk through more than 40 links otherwise has too many.
+void tst_ViewerStart::linksFollowedAsTheSystemDoes()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, message);
+    makeFile(QStringLiteral("drive_c/hintro/real.txt"));
+    for (const QString &link : links)
+        QVERIFY2(QFile::link(expanded(link.section(u'>', 1)), path(QStringLiteral("drive_c/hintro/") + link.section(u'>', 0, 0))),
+                 qPrintable(link));
+    startToMainWindow(environment());
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 pid = m_hintro->processId();
+    const qint64 cpuBefore = processStat(pid).cpuMs;
+    const qint64 peakBefore = peakMemoryKb(pid);
+    m_x.clickOn(m_main, m_book);
+
+    if (!opened.isEmpty()) {
+        QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
+        QCOMPARE(shimRecord(shim()).arguments, QStringList{ path(QStringLiteral("drive_c/") + opened) });
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("hintro")).isEmpty() || viewerStarted(),
+                                  "no message came up", 5000);
+    }
+    const qint64 cpu = processStat(pid).cpuMs - cpuBefore;
+    const qint64 grown = peakMemoryKb(pid) - peakBefore;
+    QVERIFY2(cpu < 1000, qPrintable(QStringLiteral("the program took %1 ms of processor time").arg(cpu)));
+    QVERIFY2(grown < 20 * 1024, qPrintable(QStringLiteral("the program's peak memory grew by %1 KiB").arg(grown)));
+    if (opened.isEmpty())
+        expectRefusal(message);
 }
 
 void tst_ViewerStart::letterCaseAsOnTheDosDisk_data()

@@ -15,7 +15,10 @@
 QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath);
 
 // The path the system reaches when it opens `path`, every symbolic link followed, as the kernel
-// does. A link to nothing is followed too.
+// does: at most kMostLinks links in the whole walk. A link to nothing is followed too. A link
+// met again while its own target is still being walked goes round in a loop, which no number
+// of links would end; any other walk through more links than that has too many. A relative
+// `path` is taken from the folder this process runs in.
 struct Reached {
     enum Problem { None, LinkLoop, TooManyLinks };
     QByteArray path;                      // "" unless problem is None
