@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <optional>
@@ -154,6 +155,7 @@ bool isExecutableFile(const QByteArray &path)
 struct Lookup {
     QByteArray found;
     QByteArray dangling;
+    int danglingError = 0;                // why the system reaches nothing through it
 };
 
 Lookup lookUp(const QByteArray &program, const QList<QByteArray> &folders)
@@ -169,8 +171,10 @@ Lookup lookUp(const QByteArray &program, const QList<QByteArray> &folders)
         }
         struct stat info;
         if (lookup.dangling.isEmpty() && ::lstat(candidate.constData(), &info) == 0 && S_ISLNK(info.st_mode)
-            && ::stat(candidate.constData(), &info) != 0)
+            && ::stat(candidate.constData(), &info) != 0) {
             lookup.dangling = candidate;
+            lookup.danglingError = errno;
+        }
     }
     return lookup;
 }
@@ -227,6 +231,8 @@ Viewer findViewer(const QString &program, const QList<QByteArray> &environment)
         if (!own.dangling.isEmpty()) {
             viewer.dangling = own.dangling;
             readLink(own.dangling, &viewer.danglingTarget);
+            if (own.danglingError == ELOOP)
+                viewer.danglingLinks = finalPath(own.dangling).problem;
             return viewer;
         }
     }

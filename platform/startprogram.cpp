@@ -108,6 +108,17 @@ qint64 startOnHost(const QString &commandLine, int windowStyle)
         return 0;
     }
     const Viewer viewer = findViewer(program, g_host.environment);
+    if (viewer.danglingLinks == Reached::LinkLoop) {
+        tell(QStringLiteral("Cannot start %1: %2 on PATH is a symbolic link that goes round in a loop.")
+                 .arg(program, shown(viewer.dangling)));
+        return 0;
+    }
+    if (viewer.danglingLinks == Reached::TooManyLinks) {
+        tell(QStringLiteral("Cannot start %1: %2 on PATH is a symbolic link that leads through more than %3 "
+                            "symbolic links (too many symbolic links).")
+                 .arg(program, shown(viewer.dangling)).arg(kMostLinks));
+        return 0;
+    }
     if (!viewer.dangling.isEmpty()) {
         tell(QStringLiteral("Cannot start %1: %2 on PATH is a symbolic link to %3, which does not exist.")
                  .arg(program, shown(viewer.dangling), shown(viewer.danglingTarget)));
