@@ -2,6 +2,7 @@
 #include "about.h"
 #include "application.h"
 #include "commandline.h"
+#include "compiledpictures.h"
 #include "drivefolder.h"
 #include "identity.h"
 #include "process.h"
@@ -101,7 +102,7 @@ int main(int argc, char **argv)
     options.name = QLatin1String(identity::kName);
     options.version = QLatin1String(identity::kVersion);
     options.desktopFileName = QLatin1String(identity::kDesktopFileName);
-    options.icon = QLatin1String(identity::kIcon);
+    options.icon = &pictures::icon;
     options.ownTheme = !line.themeChosen;
     if (line.displaySource == CommandLine::DisplaySource::Environment && line.display.isEmpty())
         options.unnamedDisplay = QStringLiteral("DISPLAY is empty");
