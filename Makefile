@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 DEPS = scripts/install-deps
 CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-.PHONY: all deps build run test test-sanitize bench bench-check package package-check package-install-check install uninstall clean
+.PHONY: all deps build run test test-sanitize bench bench-check profile package package-check package-install-check install uninstall clean
 
 all: build
 
@@ -35,8 +35,9 @@ test:
 
 # make bench: start-up time, peak memory and idle cost against a plain Qt window, on its own Xvfb;
 # prints the figures and each bar's verdict. make bench-check fails when a bar is not met.
-# The benchmark is configured only when asked for: its X watcher needs the xcb headers.
-bench bench-check:
+# make profile: the start in instructions, under callgrind. The benchmark's part of the build is
+# configured only by these targets: its X watcher needs the xcb headers.
+bench bench-check profile:
 	@$(DEPS) run build bench
 	$(CONFIGURE) -DHINTRO_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target $@

@@ -13,7 +13,7 @@ source_dir=$(cd "${1:?$usage}" && pwd)
 build_dir=${2:?$usage}
 jobs=${3:-$(nproc)}
 for tool in cmake cpack dpkg-buildflags dpkg-parsechangelog; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps package)"; exit 1; }
 done
 mkdir -p "$build_dir"
 build_dir=$(cd "$build_dir" && pwd)

@@ -12,7 +12,7 @@ cmake=${1:?usage: check-install.sh CMAKE BUILD-DIR}
 build=${2:?usage: check-install.sh CMAKE BUILD-DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in desktop-file-validate appstreamcli file readelf convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps test)"; exit 1; }
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
