@@ -1,10 +1,18 @@
 // Outside text shown as text: the escaping function, and what the built program writes when a
 // link target, an argument, DISPLAY or the drive folder holds controls, marks or bytes that are
 // no UTF-8.
+#include "about.h"
+#include "mainform.h"
 #include "outsidetext.h"
 #include "support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <csignal>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +25,23 @@ private slots:
     void fromBytes();
     void fromText_data();
     void fromText();
+    void programLines_data();
+    void programLines();
+    void helpNamesTheDriveFolderByItsBytes();
+};
+
+// The built program on a real X server.
+class tst_OutsideTextOnX : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void refusalIsOneLine_data();
+    void refusalIsOneLine();
+
+private:
+    XServer m_x;
+    ControlPoint m_ok, m_book;                    // About's OK; the main window's book
 };
 
 void tst_OutsideText::fromBytes_data()
@@ -80,5 +105,147 @@ void tst_OutsideText::fromText()
     QCOMPARE(outsideText(text), shown);
 }
 
-QTEST_MAIN(tst_OutsideText)
+void tst_OutsideText::programLines_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("display");          // DISPLAY; "UNSET" for none
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");             // all of stderr
+    const QString help = u"; try 'hintro --help'\n"_s;
+    QTest::newRow("a newline in a stray argument")
+        << QStringList{ u"a\nhintro: forged"_s } << u"UNSET"_s << 2
+        << uR"(hintro: unexpected argument 'a\nhintro: forged' (hintro takes none))"_s + help;
+    QTest::newRow("a title escape in a stray argument")
+        << QStringList{ u"\x1b]0;owned\a"_s } << u"UNSET"_s << 2
+        << uR"(hintro: unexpected argument '\e]0;owned\a' (hintro takes none))"_s + help;
+    QTest::newRow("an override in a stray argument")
+        << QStringList{ u"txt.\u202eexe"_s } << u"UNSET"_s << 2
+        << uR"(hintro: unexpected argument 'txt.\u202eexe' (hintro takes none))"_s + help;
+    QTest::newRow("an escape in an unknown option")
+        << QStringList{ u"--x\x1b[2J"_s } << u"UNSET"_s << 2
+        << uR"(hintro: unknown option '--x\e[2J')"_s + help;
+    QTest::newRow("a newline in an unknown option")
+        << QStringList{ u"-bogus\nhintro: forged=1"_s } << u"UNSET"_s << 2
+        << uR"(hintro: unknown option '-bogus\nhintro: forged')"_s + help;
+    QTest::newRow("a newline in DISPLAY")
+        << QStringList{} << u":1\nhintro: forged"_s << 1
+        << uR"(hintro: cannot open display :1\nhintro: forged)"_s + u"\n"_s;
+    QTest::newRow("an escape in -display")
+        << QStringList{ u"-display"_s, u":1\x1b[8m"_s } << u"UNSET"_s << 1
+        << uR"(hintro: cannot open display :1\e[8m)"_s + u"\n"_s;
+}
+
+// A message that quotes what the user or the environment gave is one line, and nothing in it
+// reaches the terminal as control.
+void tst_OutsideText::programLines()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, display);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    ChildSetup setup;
+    setup.env.remove(u"DISPLAY"_s);
+    if (display != u"UNSET"_s)
+        setup.env.insert(u"DISPLAY"_s, display);
+    const ChildRun run = runChild(QStringLiteral(HINTRO_BINARY), args, setup.env);
+    QCOMPARE(run.errors, said);
+    QCOMPARE(run.status, status);
+}
+
+// --help names the drive folder by its bytes, a name in no UTF-8 too.
+void tst_OutsideText::helpNamesTheDriveFolderByItsBytes()
+{
+    ChildSetup setup;
+    // A variable keeps its bytes where it is read from this process's environment; a value set
+    // as text would be encoded.
+    const QByteArray before = qgetenv("HINTRO_DRIVE_C");
+    qputenv("HINTRO_DRIVE_C", QFile::encodeName(setup.path()) + "/caf\xe9\x1b[8m");
+    QProcessEnvironment driveOnly = QProcessEnvironment::systemEnvironment();
+    qputenv("HINTRO_DRIVE_C", before);
+    for (const QString &name : driveOnly.keys())
+        if (name != u"HINTRO_DRIVE_C"_s)
+            driveOnly.remove(name);
+    QProcessEnvironment env = setup.env;
+    env.insert(driveOnly);
+
+    const ChildRun run = runChild(QStringLiteral(HINTRO_BINARY), { u"--help"_s }, env);
+    QCOMPARE(run.status, 0);
+    const QString line = u"The documents go into: "_s + setup.path() + uR"(/caf\xe9\e[8m/hintro/)"_s;
+    QVERIFY2(run.output.contains(line), qPrintable(run.output.join(u'\n')));
+}
+
+void tst_OutsideTextOnX::initTestCase()
+{
+    ignorePlatformLimits();
+    m_ok = controlPoint<About>("Command1");
+    m_book = controlPoint<Mainform>("Image3");
+    const QString failed = m_x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+}
+
+void tst_OutsideTextOnX::refusalIsOneLine_data()
+{
+    QTest::addColumn<QByteArray>("target");        // of the link hintro/vocab.txt
+    QTest::addColumn<QString>("shown");            // where it leads, as the message shows it
+    QTest::newRow("a forged line and an escape")
+        << QByteArray("/nonexistent\x1b[8m\nhintro: Cannot start notepad.exe: \xe2\x80\xa6")
+        << uR"(/nonexistent\e[8m\nhintro: Cannot start notepad.exe: …)"_s;
+    QTest::newRow("a right-to-left override")
+        << QByteArray("/tmp/\xe2\x80\xaetxt.exe") << uR"(/tmp/\u202etxt.exe)"_s;
+}
+
+// A link in the drive folder that leads out is refused in one line on stderr, its target shown
+// as text: no second "hintro: ..." line, no escape sequence reaches the session's log.
+void tst_OutsideTextOnX::refusalIsOneLine()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QString, shown);
+    ChildSetup setup;
+    setup.onDisplay(m_x);
+    setup.addViewer();
+    QVERIFY(QDir().mkpath(setup.driveFolder() + u"/hintro"_s));
+    const QByteArray link = QFile::encodeName(setup.driveFolder()) + "/hintro/vocab.txt";
+    QCOMPARE(::symlink(target.constData(), link.constData()), 0);
+
+    QProcess hintro;
+    hintro.setProcessEnvironment(setup.env);
+    hintro.start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(hintro.waitForStarted(5000));
+    auto end = qScopeGuard([&] {
+        if (hintro.state() != QProcess::NotRunning) {
+            ::kill(pid_t(hintro.processId()), SIGTERM);
+            if (!hintro.waitForFinished(5000))
+                hintro.kill();
+        }
+        hintro.waitForFinished(5000);
+    });
+    QString main, about, box;
+    QTRY_VERIFY_WITH_TIMEOUT(!(main = m_x.windowCalled(u"Hintro! v1.1"_s)).isEmpty()
+                                 || hintro.state() == QProcess::NotRunning, 10000);
+    QVERIFY2(!main.isEmpty(), hintro.readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(u"About Hintro! v1.1"_s)).isEmpty(), 10000);
+    m_x.clickOn(about, m_ok);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(u"About Hintro! v1.1"_s).isEmpty(), 5000);
+    m_x.clickOn(main, m_book);
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = m_x.windowCalled(u"hintro"_s)).isEmpty(), 5000);
+    m_x.keyIn(box, u"Return"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(u"hintro"_s).isEmpty(), 5000);
+    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
+    QVERIFY(hintro.waitForFinished(5000));
+    QCOMPARE(hintro.exitCode(), 0);
+
+    const QString said = QString::fromUtf8(hintro.readAllStandardError());
+    const QString drive = outsideText(QFile::encodeName(setup.driveFolder()));
+    QCOMPARE(said, uR"(hintro: Cannot open the document c:\hintro\vocab.txt: )"_s + drive
+                       + u"/hintro/vocab.txt leads to "_s + shown + u", outside the drive folder "_s + drive + u".\n"_s);
+    QCOMPARE(shimRecord(setup.viewerFolder() + u"/notepad.exe"_s).pid, 0);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tst_OutsideText unit;
+    tst_OutsideTextOnX onX;
+    return runTests(argc, argv, unit, onX);
+}
 #include "tst_outsidetext.moc"
