@@ -32,12 +32,22 @@ QByteArray g_unnamedDisplay;
 QByteArray g_display;                     // as shown: one line, whatever the name holds
 QList<HeldMessage> g_heldMessages;
 
+// The toolkit's messages at start may quote an argument, such as the platform asked for: each
+// of their lines is shown as outside text.
+QString shownAsText(const QString &message)
+{
+    QStringList lines = message.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = outsideText(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void passOnHeldMessages()
 {
     for (const HeldMessage &m : std::as_const(g_heldMessages)) {
         const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
                                          m.category.constData());
-        g_previousHandler(m.type, context, m.text);
+        g_previousHandler(m.type, context, shownAsText(m.text));
     }
     g_heldMessages.clear();
 }
@@ -72,7 +82,7 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
         }
     }
     passOnHeldMessages();
-    g_previousHandler(QtCriticalMsg, context, message);
+    g_previousHandler(QtCriticalMsg, context, shownAsText(message));
     std::_Exit(1);
 }
 // Once the program runs, the X11 plugin's own end of a lost connection (a warning, then exit)

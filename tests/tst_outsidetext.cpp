@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <unistd.h>
@@ -28,6 +29,7 @@ private slots:
     void programLines_data();
     void programLines();
     void helpNamesTheDriveFolderByItsBytes();
+    void toolkitReasonShowsArgumentsAsText();
 };
 
 // The built program on a real X server.
@@ -172,6 +174,18 @@ void tst_OutsideText::helpNamesTheDriveFolderByItsBytes()
     QCOMPARE(run.status, 0);
     const QString line = u"The documents go into: "_s + setup.path() + uR"(/caf\xe9\e[8m/hintro/)"_s;
     QVERIFY2(run.output.contains(line), qPrintable(run.output.join(u'\n')));
+}
+
+// The toolkit's own reason for not starting, lines of its own, quotes the platform asked for
+// as text too.
+void tst_OutsideText::toolkitReasonShowsArgumentsAsText()
+{
+    ChildSetup setup;
+    const ChildRun run = runChild(QStringLiteral(HINTRO_BINARY), { u"-platform"_s, u"\x1b]0;owned\a"_s }, setup.env);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.errors.contains(uR"("\e]0")"_s) && run.errors.contains(uR"("owned\a")"_s), qPrintable(run.errors));
+    QVERIFY2(std::ranges::none_of(run.errors, [](QChar c) { return c != u'\n' && c.category() == QChar::Other_Control; }),
+             qPrintable(outsideText(run.errors)));
 }
 
 void tst_OutsideTextOnX::initTestCase()
