@@ -2,6 +2,7 @@
 // link target, an argument, DISPLAY or the drive folder holds controls, marks or bytes that are
 // no UTF-8.
 #include "about.h"
+#include "commandline.h"
 #include "mainform.h"
 #include "outsidetext.h"
 #include "support.h"
@@ -30,6 +31,8 @@ private slots:
     void programLines();
     void helpNamesTheDriveFolderByItsBytes();
     void toolkitReasonShowsArgumentsAsText();
+    void argumentsByTheirBytes_data();
+    void argumentsByTheirBytes();
 };
 
 // The built program on a real X server.
@@ -186,6 +189,26 @@ void tst_OutsideText::toolkitReasonShowsArgumentsAsText()
     QVERIFY2(run.errors.contains(uR"("\e]0")"_s) && run.errors.contains(uR"("owned\a")"_s), qPrintable(run.errors));
     QVERIFY2(std::ranges::none_of(run.errors, [](QChar c) { return c != u'\n' && c.category() == QChar::Other_Control; }),
              qPrintable(outsideText(run.errors)));
+}
+
+void tst_OutsideText::argumentsByTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a stray argument")  << QByteArray("caf\xe9") << uR"(unexpected argument 'caf\xe9' (hintro takes none))"_s;
+    QTest::newRow("an unknown option") << QByteArray("--caf\xe9=1") << uR"(unknown option '--caf\xe9')"_s;
+}
+
+// An argument in no UTF-8 is quoted by the bytes typed, as no decoding could show them.
+void tst_OutsideText::argumentsByTheirBytes()
+{
+    QFETCH(QByteArray, argument);
+    QFETCH(QString, problem);
+    char name[] = "hintro";
+    char *argv[] = { name, argument.data(), nullptr };
+    const CommandLine line = readCommandLine(2, argv, {});
+    QCOMPARE(line.action, CommandLine::Action::UsageError);
+    QCOMPARE(line.problem, problem);
 }
 
 void tst_OutsideTextOnX::initTestCase()
