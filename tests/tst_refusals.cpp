@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,12 +117,17 @@ private:
     const QByteArray m_path = qgetenv("PATH");
     const QByteArray m_drive = qgetenv("HINTRO_DRIVE_C");
     const QString m_folder = QDir::currentPath();
+    bool m_switchedUser = false;                  // to an unprivileged one, for the row under way
 };
 
 void tst_Refusals::cleanup()
 {
-    if (unprivilegedUser())
+    // A change of user leaves the process undumpable; the leak check at exit needs it dumpable.
+    if (m_switchedUser) {
+        m_switchedUser = false;
         QCOMPARE(::setresuid(0, 0, 0), 0);
+        QCOMPARE(::prctl(PR_SET_DUMPABLE, 1), 0);
+    }
     QDir::setCurrent(m_folder);
     qputenv("PATH", m_path);
     qputenv("HINTRO_DRIVE_C", m_drive);
@@ -232,6 +238,7 @@ void tst_Refusals::wording()
             QCOMPARE(::lchown(entry.path().c_str(), user->pw_uid, user->pw_gid), 0);
         QCOMPARE(::chown(root.constData(), user->pw_uid, user->pw_gid), 0);
         QCOMPARE(::setresuid(user->pw_uid, user->pw_uid, 0), 0);
+        m_switchedUser = true;
     }
 
     const auto checked = checkStart(commandLine);
