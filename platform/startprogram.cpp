@@ -71,6 +71,10 @@ std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
     if (exists && ::access(document.path.constData(), R_OK) != 0)
         return refused(Refusal::Unreadable, { document.path }, QString::fromLocal8Bit(std::strerror(errno)));
     const Viewer viewer = findViewer(program, g_host.environment);
+    if (viewer.danglingLinks == Reached::LinkLoop)
+        return refused(Refusal::ViewerLinkLoop, { viewer.dangling });
+    if (viewer.danglingLinks == Reached::TooManyLinks)
+        return refused(Refusal::ViewerTooManyLinks, { viewer.dangling }, QString::number(kMostLinks));
     if (!viewer.dangling.isEmpty())
         return refused(Refusal::ViewerLinkToNothing, { viewer.dangling, viewer.danglingTarget });
     if (viewer.path.isEmpty())
