@@ -16,7 +16,7 @@ begin_run() {
 fail() {
     echo "FAIL${run_name:+ ($run_name)}: $*"
     if declare -F on_failure >/dev/null; then on_failure; fi
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; tail -n 100 "$tmp/hintro.log"; }
+    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; tail -n 100 "$tmp/hintro.log" | cat -v; }
     exit 1
 }
 

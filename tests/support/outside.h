@@ -25,7 +25,9 @@
 //                                       its caption, hintro.end() / hintro.finished() its status;
 //                                       what still runs when it goes is ended
 //   Compositor c; c.start()             a private headless weston for Wayland runs
-//   processStat(pid), hasMapped(pid, library)   what /proc tells of a process
+//   processStat(pid)                    state, parent, name and processor time from /proc/PID/stat;
+//                                       peakMemoryKb(pid) its peak resident memory so far;
+//                                       hasMapped(pid, library) whether it has loaded a library
 #pragma once
 
 #include <QMargins>
@@ -240,13 +242,17 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-
 // What /proc/PID/stat tells of a process: its state ('R', 'S', 'Z'...; 0 when there is no
-// such process), its parent, and its command name.
+// such process), its parent, its command name, and the processor time all its threads have
+// used, in user and system mode together.
 struct ProcessStat {
     char state = 0;
     qint64 parent = 0;
     QByteArray name;
+    qint64 cpuMs = 0;
     bool running() const { return state != 0 && state != 'Z' && state != 'X'; }
 };
 ProcessStat processStat(qint64 pid);
+// The most resident memory the process has had so far (VmHWM of /proc/PID/status), in KiB;
+// 0 when there is no such process.
+qint64 peakMemoryKb(qint64 pid);

@@ -1,4 +1,7 @@
 #!/usr/bin/perl
+eval 'exec /usr/bin/perl -x "$0" "$@"'
+    if 0;
+#!perl
 # The tests' one shim viewer, put where hintro looks for a viewer (bin/notepad.exe). It notes
 # each start beside itself: its process id and arguments ($0.args: the id, the count, then one
 # argument a line), its environment ($0.env), its blocked and ignored signals ($0.signals) and
@@ -7,6 +10,7 @@
 # most a minute, "release" once $0.release exists (or after five seconds), else at once.
 # It is Perl, which takes the signal mask and the ignored signals as it finds them, where a
 # shell would clear the mask as it starts; and it opens nothing before it has noted them.
+# Without its first line, as a script with no #! that /bin/sh runs, its second starts Perl on it.
 use strict;
 
 sub note {
