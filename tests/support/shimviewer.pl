@@ -13,11 +13,14 @@ eval 'exec /usr/bin/perl -x "$0" "$@"'
 # Without its first line, as a script with no #! that /bin/sh runs, its second starts Perl on it.
 use strict;
 
+# Each note is written under a name of this start's own, then put in place: starts at the same
+# moment never leave a note half written, nor lose one.
 sub note {
     my ($name, @lines) = @_;
-    open(my $file, '>', "$0.$name") or die "$0.$name: $!";
+    open(my $file, '>', "$0.$name.$$") or die "$0.$name.$$: $!";
     print $file map { "$_\n" } @lines;
     close($file);
+    rename("$0.$name.$$", "$0.$name") or die "$0.$name: $!";
 }
 
 opendir(my $folder, "/proc/self/fd") or die "/proc/self/fd: $!";
@@ -30,8 +33,7 @@ close($status);
 note('env', map { "$_=$ENV{$_}" } sort keys %ENV);
 note('signals', @signals);
 note('fds', sort { $a <=> $b } @fds);
-note('args.tmp', $$, scalar(@ARGV), @ARGV);
-rename("$0.args.tmp", "$0.args") or die "$0.args: $!";
+note('args', $$, scalar(@ARGV), @ARGV);
 open(my $runs, '>>', "$0.runs") or die "$0.runs: $!";
 print $runs join(' ', $$, scalar(@ARGV), @ARGV), "\n";
 close($runs);
