@@ -6,6 +6,7 @@
 #include "identity.h"
 #include "process.h"
 #include "startprogram.h"
+#include "titlecommands.h"
 
 #include <QFile>
 #include <cerrno>
@@ -58,16 +59,28 @@ void startNoSessionBus(const QList<QByteArray> &environment)
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
-// What a viewer gets: the start environment, on the display the program uses, and without the
-// start-up notice meant for the program itself.
-QList<QByteArray> viewerEnvironment(QList<QByteArray> environment, const CommandLine &line,
-                                    const Application &program)
+// What a viewer gets: the start environment without the start-up notice meant for the program
+// itself.
+QList<QByteArray> viewerEnvironment(QList<QByteArray> environment)
 {
     environment = process::withVariable(environment, "DESKTOP_STARTUP_ID");
-    environment = process::withVariable(environment, "XDG_ACTIVATION_TOKEN");
+    return process::withVariable(environment, "XDG_ACTIVATION_TOKEN");
+}
+
+// ... and, from the window, on the display the program uses.
+QList<QByteArray> viewerEnvironment(const QList<QByteArray> &environment, const CommandLine &line,
+                                    const Application &program)
+{
     if (line.displaySource == CommandLine::DisplaySource::Option && program.platform() == QLatin1String("xcb"))
-        environment = process::withVariable(environment, "DISPLAY", line.display);
-    return environment;
+        return process::withVariable(viewerEnvironment(environment), "DISPLAY", line.display);
+    return viewerEnvironment(environment);
+}
+
+// Program start with no window: the viewer gets the environment as the window's start gives
+// it, DISPLAY as it was.
+void startWithoutDisplay(const DriveFolder &drive, const QList<QByteArray> &environment)
+{
+    setHostSystem({ drive.path, drive.problem, viewerEnvironment(environment), process::resetSignalsForChild });
 }
 } // namespace
 
@@ -91,6 +104,15 @@ int main(int argc, char **argv)
                                identity::helpText(drive.path.isEmpty()
                                                       ? QStringLiteral("nowhere, as %1").arg(drive.problem)
                                                       : QFile::decodeName(drive.path) + QLatin1String("/hintro/"))));
+    case CommandLine::Action::List:
+        startWithoutDisplay(drive, environment);
+        finishOutput(listTitles(drive));
+    case CommandLine::Action::Open:
+        startWithoutDisplay(drive, environment);
+        std::exit(openTitle(line.title, line.system));
+    case CommandLine::Action::Vocabulary:
+        startWithoutDisplay(drive, environment);
+        std::exit(openVocabulary());
     case CommandLine::Action::Run:
         break;
     }
