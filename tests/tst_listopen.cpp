@@ -49,32 +49,17 @@ void makeEntries(const ChildSetup &setup, const QStringList &entries)
     }
 }
 
-// The titles the window offers: each system the Select menu lists, with every title that the
-// menu or the drop-down lists for it, in the list box's order.
+// The titles the window offers, each with its DOS path.
 struct Offered {
     QString system;
     QString key;
-    QString document;                             // its DOS path
+    QString document;
 };
 QList<Offered> offeredTitles()
 {
     QList<Offered> offered;
-    for (const expected::SystemChoice &shown : expected::menuChoices) {
-        if (!shown.system)
-            continue;
-        QStringList keys;
-        for (std::span<const expected::SystemChoice> choices : { std::span<const expected::SystemChoice>(expected::menuChoices),
-                                                                   std::span<const expected::SystemChoice>(expected::dropDownChoices) })
-            for (const expected::SystemChoice &choice : choices)
-                if (choice.system && QLatin1String(choice.system) == QLatin1String(shown.system))
-                    for (const QString &key : expected::titles(choice.titles))
-                        if (!keys.contains(key))
-                            keys << key;
-        std::stable_sort(keys.begin(), keys.end(), expected::listsBefore);
-        for (const QString &key : keys)
-            offered.append({ QLatin1String(shown.system), key,
-                             expected::commandLineOf(key).section(u' ', 1) });
-    }
+    for (const expected::Offered &title : expected::offeredTitles())
+        offered.append({ title.system, title.key, expected::commandLineOf(title.key).section(u' ', 1) });
     return offered;
 }
 
