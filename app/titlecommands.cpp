@@ -4,41 +4,13 @@
 #include "catalogue.h"
 #include "drivefolder.h"
 #include "identity.h"
+#include "outsidetext.h"
 #include "startprogram.h"
 
-#include <QFile>
 #include <QStringList>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-// Outside text (a path, an argument) shown on one line: a control character or a
-// bidirectional mark is written as its escape, so it never breaks the line or turns the text.
-QString oneLine(const QString &text)
-{
-    const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; };
-    if (std::ranges::all_of(text, plain))
-        return text;
-    QString shown;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case '\t': shown += QLatin1String("\\t"); continue;
-        case '\n': shown += QLatin1String("\\n"); continue;
-        case '\r': shown += QLatin1String("\\r"); continue;
-        case 0x1b: shown += QLatin1String("\\e"); continue;
-        default: break;
-        }
-        const bool bidi = (u >= 0x200e && u <= 0x200f) || (u >= 0x202a && u <= 0x202e)
-                       || (u >= 0x2066 && u <= 0x2069) || u == 0x061c;
-        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029 || bidi)
-            shown += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
-}
-
 void complain(const QString &text)
 {
     std::fprintf(stderr, "%s: %s\n", identity::kName, text.toLocal8Bit().constData());
@@ -100,7 +72,7 @@ bool listTitles(const DriveFolder &drive)
         if (!file.refusal.isEmpty() && !drive.path.isEmpty())
             complain(file.refusal);
         const QStringList fields = { offered[i].system, shownTitle(offered[i].key), commandLines[i].section(QLatin1Char(' '), 1),
-                                     oneLine(QFile::decodeName(file.path)), QLatin1String(file.present ? "present" : "missing") };
+                                     outsideText(file.path), QLatin1String(file.present ? "present" : "missing") };
         lines += fields.join(QLatin1Char('\t')).toLocal8Bit() + '\n';
     }
     return std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout) == size_t(lines.size())
@@ -122,10 +94,10 @@ int openTitle(const QString &title, const std::optional<QString> &system)
         if (matchable(offered.key) == matchable(title))
             found.append(offered);
     }
-    const QString named = QLatin1Char('\'') + oneLine(title) + QLatin1Char('\'');
+    const QString named = QLatin1Char('\'') + outsideText(title) + QLatin1Char('\'');
     if (system && systemNamed.isEmpty()) {
         complain(QStringLiteral("no system '%1' for the title %2; the systems are %3")
-                     .arg(oneLine(*system), named, systems.join(QLatin1String(", "))));
+                     .arg(outsideText(*system), named, systems.join(QLatin1String(", "))));
         return 2;
     }
     if (found.isEmpty()) {

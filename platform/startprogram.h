@@ -15,7 +15,7 @@ constexpr int kNormalWindow = 1;
 qint64 startProgram(const QString &commandLine, int windowStyle);
 
 // Starts "PROGRAM ARG" as startProgram() does, but tells nobody: the task value, or 0 and
-// the message startProgram() would show.
+// the message startProgram() would show (one line, outside text escaped).
 struct Started { qint64 task = 0; QString refusal; };
 Started tryStart(const QString &commandLine);
 
