@@ -150,6 +150,10 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
                         "leads to {root}/outside.txt, outside the drive folder {root}/drive_c."_L1,
                         R"(hintro: Cannot open the document c:\hintro\spear.txt: {root}/drive_c/hintro/spear.txt )"
                         "is a folder, not a file."_L1 };
+    QTest::newRow("a link to a name with a tab and a newline")
+        << QStringList{ "drive_c/odd\tname\n/doom.txt", "drive_c/hintro/doom.txt -> ../odd\tname\n/doom.txt" } << u"drive_c"_s
+        << QStringList{ line("Doom", u"{root}/drive_c/odd\\tname\\n/doom.txt"_s, "present") }
+        << QStringList{};
     QTest::newRow("a drive folder reached through a link")
         << QStringList{ "real_c/hintro/doom.txt", "drive_c -> real_c" } << u"real_c"_s
         << QStringList{ line("Doom", u"{root}/real_c/hintro/doom.txt"_s, "present") }
