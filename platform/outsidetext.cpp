@@ -33,8 +33,10 @@ void appendShown(QString &shown, char32_t c)
         appendHex(shown, R"(\x)", c, 2);               // the character is its one byte
     else if ((c >= 0x80 && c <= 0x9f) || isBidiOrBreak(c) || (c >= 0xd800 && c <= 0xdfff))
         appendHex(shown, R"(\u)", c, 4);               // \x is kept for bytes that are no UTF-8
+    else if (QChar::requiresSurrogates(c))
+        shown.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
     else
-        shown += QString::fromUcs4(&c, 1);
+        shown += QChar(char16_t(c));                   // with no string of its own: a listing shows many
 }
 
 bool isContinuation(uchar byte)
