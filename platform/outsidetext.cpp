@@ -1,6 +1,8 @@
 // Outside text shown as text: escapes for controls, bidirectional marks and bytes that are no UTF-8.
 #include "outsidetext.h"
 
+#include <algorithm>
+
 namespace {
 void appendHex(QString &shown, const char *prefix, uint value, int digits)
 {
@@ -88,6 +90,9 @@ int sequenceAt(const QByteArray &bytes, qsizetype at, char32_t &c)
 
 QString outsideText(const QByteArray &bytes)
 {
+    // Most paths are printable ASCII with no backslash, and are shown as they are.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0x20 && b < 0x7f && b != '\\'; }))
+        return QString::fromLatin1(bytes);
     QString shown;
     shown.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {
