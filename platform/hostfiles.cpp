@@ -34,19 +34,13 @@ bool sameWithoutCase(const QByteArray &a, const QByteArray &b)
 }
 
 // Entries of `folder` spelled as `name` but for case, other than `name` itself, in byte order.
-QList<QByteArray> otherSpellings(const QByteArray &folder, const QByteArray &name)
+QList<QByteArray> otherSpellings(const QByteArray &folder, const QByteArray &name, FolderEntries *read)
 {
+    FolderEntries once;
     QList<QByteArray> found;
-    DIR *entries = ::opendir(folder.constData());
-    if (!entries)
-        return found;
-    while (const dirent *entry = ::readdir(entries)) {
-        const QByteArray entryName(entry->d_name);
+    for (const QByteArray &entryName : (read ? read : &once)->of(folder))
         if (entryName != name && sameWithoutCase(entryName, name))
             found.append(entryName);
-    }
-    ::closedir(entries);
-    std::sort(found.begin(), found.end());      // QByteArray compares bytes, unsigned
     return found;
 }
 
@@ -57,21 +51,21 @@ struct Found {
 
 // The documents come from a file system that ignores letter case: an existing README.TXT
 // serves for readme.txt. A name spelled exactly costs one lookup; only a miss reads the folder.
-Found findBelow(const QByteArray &folder, const QList<QByteArray> &components, qsizetype next)
+Found findBelow(const QByteArray &folder, const QList<QByteArray> &components, qsizetype next, FolderEntries *read)
 {
     if (next == components.size())
         return { folder, true };
     const QByteArray &name = components[next];
     std::optional<Found> first;
     const auto tryName = [&](const QByteArray &spelling) {
-        const Found found = findBelow(folder + '/' + spelling, components, next + 1);
+        const Found found = findBelow(folder + '/' + spelling, components, next + 1, read);
         if (!first || found.whole)
             first = found;
         return found.whole;
     };
     if (hasEntry(folder + '/' + name) && tryName(name))
         return *first;
-    for (const QByteArray &spelling : otherSpellings(folder, name))
+    for (const QByteArray &spelling : otherSpellings(folder, name, read))
         if (tryName(spelling))
             return *first;
     if (first)
@@ -160,7 +154,22 @@ Lookup lookUp(const QByteArray &program, const QList<QByteArray> &folders)
 }
 } // namespace
 
-QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath)
+const QList<QByteArray> &FolderEntries::of(const QByteArray &folder)
+{
+    const auto known = m_entries.find(folder);
+    if (known != m_entries.end())
+        return known->second;
+    QList<QByteArray> &entries = m_entries[folder];
+    if (DIR *listing = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(listing))
+            entries.append(QByteArray(entry->d_name));
+        ::closedir(listing);
+    }
+    std::sort(entries.begin(), entries.end());  // QByteArray compares bytes, unsigned
+    return entries;
+}
+
+QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath, FolderEntries *read)
 {
     const QString drive = QStringLiteral("c:\\");
     if (!dosPath.startsWith(drive, Qt::CaseInsensitive))
@@ -172,7 +181,7 @@ QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath)
             return {};
         components.append(name);
     }
-    return findBelow(driveFolder, components, 0).path;
+    return findBelow(driveFolder, components, 0, read).path;
 }
 
 // Component by component, ".." from where the links have led, as the kernel does. A link to

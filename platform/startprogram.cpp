@@ -57,14 +57,15 @@ struct Looked {
     std::variant<Found, Refusal> found;
 };
 
-Looked checkDocument(const QString &program, const QString &dosPath, const Reached &drive)
+Looked checkDocument(const QString &program, const QString &dosPath, const Reached &drive,
+                     FolderEntries *read = nullptr)
 {
     const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}, QString reason = {}) {
         return Refusal{ kind, program, dosPath, std::move(paths), std::move(reason) };
     };
     if (g_host.driveFolder.isEmpty())
         return { {}, refused(Refusal::NoDriveFolder, {}, g_host.noDriveFolder) };
-    const QByteArray named = hostPath(g_host.driveFolder, dosPath);
+    const QByteArray named = hostPath(g_host.driveFolder, dosPath, read);
     if (named.isEmpty())
         return { {}, refused(Refusal::NotOnDrive, { g_host.driveFolder }) };
     // A drive folder filled from an archive or a shared disk must not send the viewer elsewhere
@@ -115,10 +116,11 @@ std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
 QList<DocumentFile> documentFiles(const QStringList &commandLines)
 {
     const Reached drive = reachedDrive();
+    FolderEntries read;
     QList<DocumentFile> files;
     for (const QString &commandLine : commandLines) {
         const Looked looked = checkDocument(commandLine.section(QLatin1Char(' '), 0, 0),
-                                            commandLine.section(QLatin1Char(' '), 1), drive);
+                                            commandLine.section(QLatin1Char(' '), 1), drive, &read);
         if (const auto *refusal = std::get_if<Refusal>(&looked.found))
             files.append({ looked.named, false, worded(*refusal) });
         else

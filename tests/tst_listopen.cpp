@@ -69,13 +69,13 @@ QString fileNameOf(const QString &dosPath)
 }
 
 // --list's line for a title: its file where the window would look for it, missing.
-QString missingLine(const Offered &title, const QString &driveFolder = u"drive_c"_s)
+QString missingLine(const Offered &title, const QString &documentFolder = u"drive_c/hintro"_s)
 {
     QString shown = title.key;
     while (shown.endsWith(u' '))
         shown.chop(1);
     return QStringList{ title.system, shown, title.document,
-                        u"{root}/"_s + driveFolder + u"/hintro/"_s + fileNameOf(title.document),
+                        u"{root}/"_s + documentFolder + u'/' + fileNameOf(title.document),
                         u"missing"_s }.join(u'\t');
 }
 
@@ -98,7 +98,7 @@ private slots:
 void tst_ListOpen::listsEveryOfferedTitle_data()
 {
     QTest::addColumn<QStringList>("entries");      // what the temporary folder holds
-    QTest::addColumn<QString>("driveFolder");      // in it, with the links followed
+    QTest::addColumn<QString>("documentFolder");   // in it, where a missing document is looked for
     QTest::addColumn<QStringList>("changed");      // the lines that differ from "missing, where the window looks"
     QTest::addColumn<QStringList>("errors");       // stderr, a line each
 
@@ -124,38 +124,42 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
         qFatal("no offered title %s", key);
     };
 
-    QTest::newRow("nothing installed") << QStringList{} << u"drive_c"_s << QStringList{} << QStringList{};
-    QTest::newRow("every document, named as stored") << stored << u"drive_c"_s << storedFound << QStringList{};
-    QTest::newRow("every document, in capitals") << upper << u"drive_c"_s << upperFound << QStringList{};
+    QTest::newRow("nothing installed") << QStringList{} << u"drive_c/hintro"_s << QStringList{} << QStringList{};
+    QTest::newRow("every document, named as stored") << stored << u"drive_c/hintro"_s << storedFound << QStringList{};
+    QTest::newRow("every document, in capitals") << upper << u"drive_c/hintro"_s << upperFound << QStringList{};
     QTest::newRow("keys that differ by a space, one of each")
-        << QStringList{ "drive_c/hintro/doom32x.txt", "drive_c/hintro/eccocd.txt", "drive_c/hintro/Mortal.txt" } << u"drive_c"_s
+        << QStringList{ "drive_c/hintro/doom32x.txt", "drive_c/hintro/eccocd.txt", "drive_c/hintro/Mortal.txt" } << u"drive_c/hintro"_s
         << QStringList{ line("Doom ", u"{root}/drive_c/hintro/doom32x.txt"_s, "present"),
                         line("Ecco the Dolphin", u"{root}/drive_c/hintro/eccocd.txt"_s, "present"),
                         line("Mortal Kombat", u"{root}/drive_c/hintro/Mortal.txt"_s, "present") }
         << QStringList{};
     QTest::newRow("a spelling in the wrong case beside the right one")
-        << QStringList{ "drive_c/hintro/HOCKEY.TXT", "drive_c/hintro/Hockey.txt" } << u"drive_c"_s
+        << QStringList{ "drive_c/hintro/HOCKEY.TXT", "drive_c/hintro/Hockey.txt" } << u"drive_c/hintro"_s
         << QStringList{ line("NHL Hockey", u"{root}/drive_c/hintro/Hockey.txt"_s, "present") }
+        << QStringList{};
+    QTest::newRow("an empty folder in capitals beside the documents' own")
+        << QStringList{ "drive_c/HINTRO/", "drive_c/Hintro/doom.txt" } << u"drive_c/HINTRO"_s
+        << QStringList{ line("Doom", u"{root}/drive_c/Hintro/doom.txt"_s, "present") }
         << QStringList{};
     QTest::newRow("links inside, to a file and to nothing")
         << QStringList{ "drive_c/games/doom.txt", "drive_c/hintro/doom.txt -> ../games/doom.txt",
-                        "drive_c/hintro/sonic.txt -> gone.txt" } << u"drive_c"_s
+                        "drive_c/hintro/sonic.txt -> gone.txt" } << u"drive_c/hintro"_s
         << QStringList{ line("Doom", u"{root}/drive_c/games/doom.txt"_s, "present"),
                         line("Sonic the Hedgehog", u"{root}/drive_c/hintro/gone.txt"_s, "missing") }
         << QStringList{};
     QTest::newRow("a link out of the drive folder, and a folder")
-        << QStringList{ "outside.txt", "drive_c/hintro/cdsonic.txt -> {root}/outside.txt", "drive_c/hintro/spear.txt/" } << u"drive_c"_s
+        << QStringList{ "outside.txt", "drive_c/hintro/cdsonic.txt -> {root}/outside.txt", "drive_c/hintro/spear.txt/" } << u"drive_c/hintro"_s
         << QStringList{}
         << QStringList{ R"(hintro: Cannot open the document c:\hintro\cdsonic.txt: {root}/drive_c/hintro/cdsonic.txt )"
                         "leads to {root}/outside.txt, outside the drive folder {root}/drive_c."_L1,
                         R"(hintro: Cannot open the document c:\hintro\spear.txt: {root}/drive_c/hintro/spear.txt )"
                         "is a folder, not a file."_L1 };
     QTest::newRow("a link to a name with a tab and a newline")
-        << QStringList{ "drive_c/odd\tname\n/doom.txt", "drive_c/hintro/doom.txt -> ../odd\tname\n/doom.txt" } << u"drive_c"_s
+        << QStringList{ "drive_c/odd\tname\n/doom.txt", "drive_c/hintro/doom.txt -> ../odd\tname\n/doom.txt" } << u"drive_c/hintro"_s
         << QStringList{ line("Doom", u"{root}/drive_c/odd\\tname\\n/doom.txt"_s, "present") }
         << QStringList{};
     QTest::newRow("a drive folder reached through a link")
-        << QStringList{ "real_c/hintro/doom.txt", "drive_c -> real_c" } << u"real_c"_s
+        << QStringList{ "real_c/hintro/doom.txt", "drive_c -> real_c" } << u"real_c/hintro"_s
         << QStringList{ line("Doom", u"{root}/real_c/hintro/doom.txt"_s, "present") }
         << QStringList{};
 }
@@ -165,7 +169,7 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
 void tst_ListOpen::listsEveryOfferedTitle()
 {
     QFETCH(QStringList, entries);
-    QFETCH(QString, driveFolder);
+    QFETCH(QString, documentFolder);
     QFETCH(QStringList, changed);
     QFETCH(QStringList, errors);
     ChildSetup setup;
@@ -175,7 +179,7 @@ void tst_ListOpen::listsEveryOfferedTitle()
 
     QStringList expectedLines;
     for (const Offered &title : offeredTitles()) {
-        const QString missing = missingLine(title, driveFolder);
+        const QString missing = missingLine(title, documentFolder);
         const QString prefix = missing.section(u'\t', 0, 1) + u'\t';
         const auto other = std::ranges::find_if(changed, [&](const QString &l) { return l.startsWith(prefix); });
         expectedLines << QString(other == changed.end() ? missing : *other).replace(u"{root}"_s, setup.path());

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <map>
 
 // The host path of a DOS path on drive c: such as c:\games\readme.txt, in `driveFolder`.
 // A component spelled exactly is taken where it is there; otherwise, or where the rest of the
@@ -12,7 +13,15 @@
 // first in byte order in which the rest of the path is found. Where the path is found nowhere,
 // the first of those spellings is taken and the rest kept as written. "" for a path that is
 // not on drive c: or that would leave the drive folder ("..", ".", "/" or an empty component).
-QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath);
+// Folders read once for lookups made at one time, such as a listing of every document.
+class FolderEntries
+{
+public:
+    const QList<QByteArray> &of(const QByteArray &folder);   // its entries in byte order; none where it cannot be read
+private:
+    std::map<QByteArray, QList<QByteArray>> m_entries;
+};
+QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath, FolderEntries *read = nullptr);
 
 // The path the system reaches when it opens `path`, every symbolic link followed, as the kernel
 // does. A link to nothing is followed too.
