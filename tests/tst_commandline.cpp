@@ -359,6 +359,8 @@ void tst_CommandLine::writeErrors_data()
     QTest::newRow("--version to a full disk")   << QStringList{ "--version" }  << Stream::FullDisk   << Stream::Read << 1 << full;
     QTest::newRow("--help into a closed pipe")  << QStringList{ "--help" }     << Stream::ClosedPipe << Stream::Read << 1 << broken;
     QTest::newRow("--version into a closed pipe") << QStringList{ "--version" } << Stream::ClosedPipe << Stream::Read << 1 << broken;
+    QTest::newRow("--list to a full disk")      << QStringList{ "--list" }     << Stream::FullDisk   << Stream::Read << 1 << full;
+    QTest::newRow("--list into a closed pipe")  << QStringList{ "--list" }     << Stream::ClosedPipe << Stream::Read << 1 << broken;
     QTest::newRow("usage error, stderr a closed pipe") << QStringList{ "--bogus" } << Stream::Read << Stream::ClosedPipe << 2 << QString();
 }
 
