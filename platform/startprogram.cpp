@@ -73,7 +73,7 @@ Looked checkDocument(const QString &program, const QString &dosPath, const Reach
     // checked as the document is opened: a link changed after that is the viewer's matter.
     // Below the drive folder, only the document's own part of the path is followed again.
     const Reached document = drive.problem ? finalPath(named)
-                                           : finalPathBelow(drive.path, named.mid(g_host.driveFolder.size() + 1));
+                                           : finalPathBelow(drive, named.mid(g_host.driveFolder.size() + 1));
     const QByteArray linked = document.problem ? named : g_host.driveFolder;
     if (document.problem == Reached::LinkLoop || drive.problem == Reached::LinkLoop)
         return { named, refused(Refusal::LinkLoop, { linked }) };
@@ -99,10 +99,14 @@ std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
     if (const auto *refusal = std::get_if<Refusal>(&looked.found))
         return *refusal;
     const Found &found = std::get<Found>(looked.found);
-    const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}) {
-        return Refusal{ kind, program, dosPath, std::move(paths), {} };
+    const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}, QString reason = {}) {
+        return Refusal{ kind, program, dosPath, std::move(paths), std::move(reason) };
     };
     const Viewer viewer = findViewer(program, g_host.environment);
+    if (viewer.danglingLinks == Reached::LinkLoop)
+        return refused(Refusal::ViewerLinkLoop, { viewer.dangling });
+    if (viewer.danglingLinks == Reached::TooManyLinks)
+        return refused(Refusal::ViewerTooManyLinks, { viewer.dangling }, QString::number(kMostLinks));
     if (!viewer.dangling.isEmpty())
         return refused(Refusal::ViewerLinkToNothing, { viewer.dangling, viewer.danglingTarget });
     if (viewer.path.isEmpty())

@@ -154,6 +154,22 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
                         "leads to {root}/outside.txt, outside the drive folder {root}/drive_c."_L1,
                         R"(hintro: Cannot open the document c:\hintro\spear.txt: {root}/drive_c/hintro/spear.txt )"
                         "is a folder, not a file."_L1 };
+    // The links of the drive folder and those below it count in one walk, as the system counts them.
+    const auto chains = [](int driveLinks, int documentLinks) {
+        QStringList entries = { "real_c/hintro/doom.real" };
+        for (int i = 0; i < driveLinks; ++i)
+            entries << (i ? u"d%1"_s.arg(i) : u"drive_c"_s) + u" -> "_s + (i + 1 < driveLinks ? u"d%1"_s.arg(i + 1) : u"real_c"_s);
+        for (int i = 0; i < documentLinks; ++i)
+            entries << u"real_c/hintro/"_s + (i ? u"l%1"_s.arg(i) : u"doom.txt"_s) + u" -> "_s
+                           + (i + 1 < documentLinks ? u"l%1"_s.arg(i + 1) : u"doom.real"_s);
+        return entries;
+    };
+    QTest::newRow("20 links to the drive folder and 15 to a document") << chains(20, 15) << u"real_c/hintro"_s
+        << QStringList{ line("Doom", u"{root}/real_c/hintro/doom.real"_s, "present") } << QStringList{};
+    QTest::newRow("30 links to the drive folder and 15 to a document") << chains(30, 15) << u"real_c/hintro"_s
+        << QStringList{ line("Doom", u"{root}/drive_c/hintro/doom.txt"_s, "missing") }
+        << QStringList{ R"(hintro: Cannot open the document c:\hintro\doom.txt: {root}/drive_c/hintro/doom.txt leads )"
+                        "through more than 40 symbolic links (too many symbolic links)."_L1 };
     QTest::newRow("a link to a name with a tab and a newline")
         << QStringList{ "drive_c/odd\tname\n/doom.txt", "drive_c/hintro/doom.txt -> ../odd\tname\n/doom.txt" } << u"drive_c/hintro"_s
         << QStringList{ line("Doom", u"{root}/drive_c/odd\\tname\\n/doom.txt"_s, "present") }
