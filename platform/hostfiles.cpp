@@ -66,7 +66,9 @@ Found findBelow(const QByteArray &folder, const QList<QByteArray> &components, q
             first = found;
         return found.whole;
     };
-    if (hasEntry(folder + '/' + name) && tryName(name))
+    // With the folders kept, the listing tells what is there; each folder is read once.
+    const bool there = read ? read->has(folder, name) : hasEntry(folder + '/' + name);
+    if (there && tryName(name))
         return *first;
     for (const QByteArray &spelling : otherSpellings(folder, name, read))
         if (tryName(spelling))
@@ -188,6 +190,15 @@ const QList<QByteArray> &FolderEntries::of(const QByteArray &folder)
     }
     std::sort(entries.begin(), entries.end());  // QByteArray compares bytes, unsigned
     return entries;
+}
+
+// A folder that may be passed through but not read (mode 711) still has its entries.
+bool FolderEntries::has(const QByteArray &folder, const QByteArray &name)
+{
+    const QList<QByteArray> &entries = of(folder);
+    if (entries.isEmpty())                    // a folder read lists "." and ".." at least
+        return hasEntry(folder + '/' + name);
+    return std::binary_search(entries.begin(), entries.end(), name);
 }
 
 QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath, FolderEntries *read)

@@ -12,6 +12,7 @@ class FolderEntries
 {
 public:
     const QList<QByteArray> &of(const QByteArray &folder);   // its entries in byte order; none where it cannot be read
+    bool has(const QByteArray &folder, const QByteArray &name);
 private:
     std::map<QByteArray, QList<QByteArray>> m_entries;
 };
