@@ -27,8 +27,9 @@ QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &
 // SIGTERM, and SIGINT and SIGHUP unless ignored at start, end the program with status 0;
 // they are unblocked where the program inherited them blocked. Until serveCloseRequests() they
 // end it at once (the start may hang on a stalled display); after that each arrives on
-// closeRequests() as one byte, for the run-time to close every form. Call before the
-// application object is made.
+// closeRequests() as one byte, for the run-time to close every form, and the program ends a
+// second later all the same should the close not get that far. Call before the application
+// object is made.
 void watchCloseSignals();
 int closeRequests();                      // -1 where no pipe could be made
 void serveCloseRequests();
