@@ -5,6 +5,7 @@
 #include "drivefolder.h"
 #include "identity.h"
 #include "process.h"
+#include "sessionbus.h"
 #include "startprogram.h"
 
 #include <QFile>
@@ -96,6 +97,7 @@ int main(int argc, char **argv)
     }
 
     startNoSessionBus(environment);
+    leaveSilentSessionBus(environment);
     ToolkitArguments toolkit(argv[0], line.toolkitArguments + platformArguments(line, environment));
     StartOptions options;
     options.name = QLatin1String(identity::kName);
