@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "drivefolder.h"
 #include "identity.h"
+#include "systemlimits.h"
 #include "process.h"
 #include "sessionbus.h"
 #include "startprogram.h"
@@ -96,6 +97,7 @@ int main(int argc, char **argv)
         break;
     }
 
+    fitWithinLimits();
     startNoSessionBus(environment);
     leaveSilentSessionBus(environment);
     ToolkitArguments toolkit(argv[0], line.toolkitArguments + platformArguments(line, environment));

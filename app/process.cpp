@@ -1,6 +1,8 @@
 // The process set-up: closed standard streams opened, close signals watched, what viewers inherit.
 #include "process.h"
 
+#include "systemlimits.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -163,6 +165,7 @@ void resetSignalsForChild()
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    restoreStartLimits();
 }
 
 } // namespace process

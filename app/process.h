@@ -35,8 +35,8 @@ int closeRequests();                      // -1 where no pipe could be made
 void serveCloseRequests();
 
 // In a started viewer, before its program runs: no signal blocked, and every signal at its
-// default action, but for those the user ignored when starting this program. Safe to call
-// between fork and exec.
+// default action, but for those the user ignored when starting this program; the limits as the
+// user started this program (restoreStartLimits()). Safe to call between fork and exec.
 void resetSignalsForChild();
 
 } // namespace process
