@@ -63,6 +63,43 @@ QMargins likelyFrame()
     return {};
 }
 
+// Some window managers minimise a dialog's owner along with it, as a dialog is never minimised
+// alone. When the dialog goes away (the About window unloading itself after its time, say), its
+// owner is not brought back by anyone: with no panel to bring it back from, the program would be
+// gone from the screen. So the owner comes back as it was when the dialog was shown.
+class OwnerReturn : public QObject
+{
+public:
+    OwnerReturn(QWidget *dialog, const QWidget *owner)
+        : QObject(dialog), m_owner(const_cast<QWidget *>(owner))
+    {
+        setObjectName(QLatin1String(kOwnerReturn));
+        dialog->installEventFilter(this);
+    }
+    static OwnerReturn *of(QWidget *dialog)
+    {
+        return dialog->findChild<OwnerReturn *>(QLatin1String(kOwnerReturn), Qt::FindDirectChildrenOnly);
+    }
+    void setOwner(const QWidget *owner) { m_owner = const_cast<QWidget *>(owner); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->spontaneous() || !m_owner)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Show)
+            m_ownerWasMinimised = m_owner->isMinimized();
+        else if (event->type() == QEvent::Hide && m_owner->isMinimized() && !m_ownerWasMinimised)
+            m_owner->setWindowState(m_owner->windowState() & ~Qt::WindowMinimized);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr char kOwnerReturn[] = "ownerReturn";
+    QPointer<QWidget> m_owner;
+    bool m_ownerWasMinimised = false;
+};
+
 void lookForFrame(QPointer<QWidget> window)
 {
     if (!window)
@@ -129,6 +166,10 @@ void belongTo(QWidget *window, const QWidget *owner)
         window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | kind);
     window->winId();                                // its window exists now, to be given its owner
     window->windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (OwnerReturn *keeper = OwnerReturn::of(window))
+        keeper->setOwner(owner);
+    else if (owner)
+        new OwnerReturn(window, owner);
 }
 
 void centreOver(QWidget *window, const QWidget *owner)
