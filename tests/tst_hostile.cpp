@@ -45,6 +45,21 @@ QString wmState(const XServer &x, const QString &window)
         .captured(1);
 }
 
+// The soft and hard limit on `resource` of a running process, as /proc/PID/limits gives them.
+QString limitOf(qint64 pid, int resource)
+{
+    const QString name = resource == RLIMIT_NOFILE ? QStringLiteral("Max open files")
+                       : resource == RLIMIT_NPROC  ? QStringLiteral("Max processes")
+                                                   : QStringLiteral("Max address space");
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression line(QLatin1Char('^') + name + QStringLiteral(" +(\\S+) +(\\S+)"),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(limits.readAll()));
+    return match.captured(1) + QLatin1Char(' ') + match.captured(2);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stall)
@@ -75,13 +90,14 @@ private:
     std::unique_ptr<ChildSetup> m_setup;
     std::unique_ptr<QProcess> m_hintro;
     std::unique_ptr<QProcess> m_bus;
-    ControlPoint m_question;                       // the main window's question mark
+    ControlPoint m_question, m_book;               // the main window's question mark and book
 };
 
 void tst_Hostile::initTestCase()
 {
     ignorePlatformLimits();
     m_question = controlPoint<Mainform>("Image2");
+    m_book = controlPoint<Mainform>("Image3");
 }
 
 void tst_Hostile::init()
@@ -212,7 +228,7 @@ void tst_Hostile::limits_data()
     QTest::newRow("ulimit -n 7")               << int(RLIMIT_NOFILE) << 7LL  << 7LL    << files.arg(7).arg(32);
     QTest::newRow("ulimit -n 9")               << int(RLIMIT_NOFILE) << 9LL  << 9LL    << files.arg(9).arg(32);
     QTest::newRow("ulimit -n 12")              << int(RLIMIT_NOFILE) << 12LL << 12LL   << files.arg(12).arg(32);
-    QTest::newRow("ulimit -Sn 9, hard 4096")   << int(RLIMIT_NOFILE) << 9LL  << 4096LL << QString();
+    QTest::newRow("ulimit -Sn 16, hard 4096")  << int(RLIMIT_NOFILE) << 16LL << 4096LL << QString();  // the viewer's shell takes 10
     QTest::newRow("ulimit -u 3")               << int(RLIMIT_NPROC)  << 3LL  << 3LL    << tasks.arg(3);
     QTest::newRow("ulimit -u 5")               << int(RLIMIT_NPROC)  << 5LL  << 5LL    << tasks.arg(5);
     QTest::newRow("ulimit -v 100000")          << int(RLIMIT_AS) << 100000LL << 100000LL << memory.arg(100000);
@@ -238,9 +254,12 @@ void tst_Hostile::limits()
                     | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QVERIFY(QFile::setPermissions(m_setup->path(), open));
     QVERIFY(QFile::setPermissions(program, open));
+    m_setup->addDocument(QStringLiteral("hintro/vocab.txt"));
+    const QString viewer = m_setup->addViewer();
     const bool asRoot = ::geteuid() == 0;
-    if (asRoot)
-        QCOMPARE(::chown(QFile::encodeName(m_setup->runtimeFolder()).constData(), 65534, 65534), 0);
+    if (asRoot)                                    // the viewer notes its start beside itself
+        for (const QString &path : { m_setup->runtimeFolder(), m_setup->viewerFolder(), viewer })
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
     m_hintro->setProcessEnvironment(m_setup->env);
     const int scale = resource == RLIMIT_AS ? 1024 : 1;   // ulimit -v counts kibibytes
     m_hintro->setChildProcessModifier([resource, soft, hard, scale] {
@@ -265,10 +284,15 @@ void tst_Hostile::limits()
         QCOMPARE(m_hintro->exitCode(), 1);
         return;
     }
-    // It runs: the About window closes itself after its three seconds, and SIGTERM ends it.
-    QVERIFY2(!waitForWindow(*m_x, kMainCaption).isEmpty(), m_hintro->readAllStandardError().constData());
+    // It runs: the About window closes itself after its three seconds, a viewer starts with the
+    // limit the program was started with, and SIGTERM ends it.
+    const QString main = waitForWindow(*m_x, kMainCaption);
+    QVERIFY2(!main.isEmpty(), m_hintro->readAllStandardError().constData());
     QVERIFY(!waitForWindow(*m_x, kAboutCaption).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(m_x->windowCalled(kAboutCaption).isEmpty(), 6000);
+    m_x->clickOn(main, m_book);
+    QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(viewer).pid != 0, "the book started no viewer", 5000);
+    QCOMPARE(limitOf(shimRecord(viewer).pid, resource), QStringLiteral("%1 %2").arg(soft * scale).arg(hard * scale));
     QCOMPARE(::kill(pid_t(m_hintro->processId()), SIGTERM), 0);
     QVERIFY2(endsWithin(*m_hintro, kEndBoundMs), "SIGTERM did not end the program");
     QCOMPARE(m_hintro->exitCode(), 0);
