@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWindow>
 #include <algorithm>
 #include <ranges>
@@ -70,17 +71,16 @@ QMargins likelyFrame()
 class OwnerReturn : public QObject
 {
 public:
-    OwnerReturn(QWidget *dialog, const QWidget *owner)
-        : QObject(dialog), m_owner(const_cast<QWidget *>(owner))
-    {
-        setObjectName(QLatin1String(kOwnerReturn));
-        dialog->installEventFilter(this);
-    }
+    // The one of `dialog`, made on first asking.
     static OwnerReturn *of(QWidget *dialog)
     {
-        return dialog->findChild<OwnerReturn *>(QLatin1String(kOwnerReturn), Qt::FindDirectChildrenOnly);
+        if (QObject *made = dialog->property(kOwnerReturn).value<QObject *>())
+            return static_cast<OwnerReturn *>(made);
+        auto *made = new OwnerReturn(dialog);
+        dialog->setProperty(kOwnerReturn, QVariant::fromValue<QObject *>(made));
+        return made;
     }
-    void setOwner(const QWidget *owner) { m_owner = const_cast<QWidget *>(owner); }
+    void setOwner(QWidget *owner) { m_owner = owner; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -95,7 +95,9 @@ protected:
     }
 
 private:
-    static constexpr char kOwnerReturn[] = "ownerReturn";
+    explicit OwnerReturn(QWidget *dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+    static constexpr char kOwnerReturn[] = "ownerReturn";     // the dialog's property that holds it
     QPointer<QWidget> m_owner;
     bool m_ownerWasMinimised = false;
 };
@@ -159,17 +161,14 @@ void watchForFrame(QWidget *window)
     lookForFrame(window);
 }
 
-void belongTo(QWidget *window, const QWidget *owner)
+void belongTo(QWidget *window, QWidget *owner)
 {
     const Qt::WindowType kind = owner ? Qt::Dialog : Qt::Window;
     if (window->windowType() != kind)
         window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | kind);
     window->winId();                                // its window exists now, to be given its owner
     window->windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
-    if (OwnerReturn *keeper = OwnerReturn::of(window))
-        keeper->setOwner(owner);
-    else if (owner)
-        new OwnerReturn(window, owner);
+    OwnerReturn::of(window)->setOwner(owner);
 }
 
 void centreOver(QWidget *window, const QWidget *owner)
