@@ -4,10 +4,10 @@
 #include "commandline.h"
 #include "drivefolder.h"
 #include "identity.h"
-#include "systemlimits.h"
 #include "process.h"
 #include "sessionbus.h"
 #include "startprogram.h"
+#include "systemlimits.h"
 
 #include <QFile>
 #include <cerrno>

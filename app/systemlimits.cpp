@@ -16,9 +16,17 @@
 namespace {
 // What a run needs, with room to spare: it keeps 14 to 16 descriptors open and runs 6 to 8
 // threads, and below about 200 MB of address space the toolkit's allocations begin to fail.
-constexpr rlim_t kFilesNeeded = 32;
+struct Need {
+    int resource;
+    const char *limit;                    // in the line that refuses: "the limit on open files"
+    const char *option;                   // ulimit's option for it
+    rlim_t amount;
+};
+constexpr Need kNeeds[] = {
+    { RLIMIT_NOFILE, "open files",    "-n", 32 },
+    { RLIMIT_AS,     "address space", "-v", rlim_t(256) << 20 },
+};
 constexpr int kThreadsNeeded = 8;
-constexpr rlim_t kAddressSpaceNeeded = rlim_t(256) << 20;
 
 struct StartLimit {
     int resource;
@@ -46,10 +54,10 @@ bool raiseToHard(int resource)
     return limit.raised;
 }
 
-bool atLeast(int resource, rlim_t need)
+bool isMet(const Need &need)
 {
     rlimit now = {};
-    return ::getrlimit(resource, &now) != 0 || now.rlim_cur == RLIM_INFINITY || now.rlim_cur >= need;
+    return ::getrlimit(need.resource, &now) != 0 || now.rlim_cur == RLIM_INFINITY || now.rlim_cur >= need.amount;
 }
 
 // The toolkit waits for threads it could not make, so they are made here first, all at once:
@@ -72,16 +80,16 @@ bool canMakeThreads()
     return made;
 }
 
-// ulimit's own way of writing a limit: -v counts kibibytes.
+// A limit as ulimit writes it: -v counts kibibytes.
 unsigned long long shown(int resource, rlim_t value)
 {
     return resource == RLIMIT_AS ? value / 1024 : value;
 }
 
-[[noreturn]] void refuse(const char *limit, const char *option, int resource, const char *what)
+[[noreturn]] void refuse(const char *limit, const char *option, int resource, const char *why)
 {
     std::fprintf(stderr, "%s: the limit on %s (ulimit %s %llu) %s\n", identity::kName, limit, option,
-                 shown(resource, limitOf(resource).atStart.rlim_max), what);
+                 shown(resource, limitOf(resource).atStart.rlim_max), why);
     std::exit(1);
 }
 } // namespace
@@ -90,24 +98,22 @@ void fitWithinLimits()
 {
     for (StartLimit &limit : g_limits)
         ::getrlimit(limit.resource, &limit.atStart);
-    char need[64];
-    if (!atLeast(RLIMIT_NOFILE, kFilesNeeded) && !(raiseToHard(RLIMIT_NOFILE) && atLeast(RLIMIT_NOFILE, kFilesNeeded))) {
-        std::snprintf(need, sizeof need, "is below the %llu it needs", shown(RLIMIT_NOFILE, kFilesNeeded));
-        refuse("open files", "-n", RLIMIT_NOFILE, need);
+    char why[64];
+    for (const Need &need : kNeeds) {
+        if (isMet(need) || (raiseToHard(need.resource) && isMet(need)))
+            continue;
+        std::snprintf(why, sizeof why, "is below the %llu it needs", shown(need.resource, need.amount));
+        refuse(need.limit, need.option, need.resource, why);
     }
-    if (!atLeast(RLIMIT_AS, kAddressSpaceNeeded) && !(raiseToHard(RLIMIT_AS) && atLeast(RLIMIT_AS, kAddressSpaceNeeded))) {
-        std::snprintf(need, sizeof need, "is below the %llu it needs", shown(RLIMIT_AS, kAddressSpaceNeeded));
-        refuse("address space", "-v", RLIMIT_AS, need);
+    if (canMakeThreads() || (raiseToHard(RLIMIT_NPROC) && canMakeThreads()))
+        return;
+    if (limitOf(RLIMIT_NPROC).atStart.rlim_max == RLIM_INFINITY) {   // the system's own bound on threads
+        std::fprintf(stderr, "%s: cannot make the %d threads it needs: %s\n", identity::kName, kThreadsNeeded,
+                     std::strerror(EAGAIN));
+        std::exit(1);
     }
-    if (!canMakeThreads() && !(raiseToHard(RLIMIT_NPROC) && canMakeThreads())) {
-        if (limitOf(RLIMIT_NPROC).atStart.rlim_max == RLIM_INFINITY) {  // the system's own bound on threads
-            std::fprintf(stderr, "%s: cannot make the %d threads it needs: %s\n", identity::kName, kThreadsNeeded,
-                         std::strerror(EAGAIN));
-            std::exit(1);
-        }
-        std::snprintf(need, sizeof need, "leaves no room for the %d threads it needs", kThreadsNeeded);
-        refuse("processes", "-u", RLIMIT_NPROC, need);
-    }
+    std::snprintf(why, sizeof why, "leaves no room for the %d threads it needs", kThreadsNeeded);
+    refuse("processes", "-u", RLIMIT_NPROC, why);
 }
 
 void restoreStartLimits()
