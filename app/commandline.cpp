@@ -2,6 +2,7 @@
 #include "commandline.h"
 
 #include "identity.h"
+#include "outsidetext.h"
 #include "process.h"
 
 #include <QCommandLineParser>
@@ -58,15 +59,25 @@ void describeOptions(QCommandLineParser &parser, bool listToolkitOptions, const 
     }
 }
 
-// The argument as the user typed it for an option the parser names without its dashes.
-QString typedOption(const QStringList &arguments, const QString &name)
+// The option as the user typed it, byte for byte and without its value, for one the parser
+// names without its dashes. argv[i] is what arguments[i] was decoded from.
+QByteArray typedOption(const QStringList &arguments, char **argv, const QString &name)
 {
-    for (const QString &argument : arguments.mid(1)) {
-        const QString option = argument.section(QLatin1Char('='), 0, 0);
-        if (option == QLatin1Char('-') + name || option == QLatin1String("--") + name)
-            return option;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString option = arguments[i].section(QLatin1Char('='), 0, 0);
+        if (option == QLatin1Char('-') + name || option == QLatin1String("--") + name) {
+            const QByteArray typed(argv[i]);
+            return typed.left(typed.contains('=') ? typed.indexOf('=') : typed.size());
+        }
     }
-    return QLatin1Char('-') + name;
+    return '-' + name.toLocal8Bit();
+}
+
+// An argument as the user typed it, byte for byte.
+QByteArray typedArgument(const QStringList &arguments, char **argv, const QString &argument)
+{
+    const qsizetype at = arguments.indexOf(argument, 1);
+    return at > 0 ? QByteArray(argv[at]) : argument.toLocal8Bit();
 }
 
 CommandLine usageError(QString problem)
@@ -93,17 +104,18 @@ CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &envi
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            return usageError(QStringLiteral("unknown option '%1'").arg(typedOption(arguments, unknown.first())));
+            return usageError(QStringLiteral("unknown option '%1'")
+                                  .arg(outsideText(typedOption(arguments, argv, unknown.first()))));
         QString problem = parser.errorText();        // "Missing value after '-platform'."
         if (problem.endsWith(QLatin1Char('.')))
             problem.chop(1);
         if (!problem.isEmpty())
             problem[0] = problem[0].toLower();
-        return usageError(problem);
+        return usageError(outsideText(problem));
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument '%1' (hintro takes none)")
-                              .arg(parser.positionalArguments().first()));
+                              .arg(outsideText(typedArgument(arguments, argv, parser.positionalArguments().first()))));
 
     CommandLine line;
     if (parser.isSet(QStringLiteral("version")))

@@ -2,9 +2,9 @@
 #include "drivefolder.h"
 
 #include "identity.h"
+#include "outsidetext.h"
 #include "process.h"
 
-#include <QFile>
 #include <QList>
 #include <climits>
 #include <pwd.h>
@@ -16,20 +16,15 @@ bool isAbsolute(const QByteArray &path)
     return path.startsWith('/');
 }
 
-// "/a/./b//c/../d/" as "/a/b/d": the same folder, written once. `path` is absolute.
+// "/a/./b//c/../d/" as "/a/b/c/../d": the same folder, written once. ".." stays: after a
+// symbolic link it leads up from where the link led, as the kernel takes it, which no reading
+// of the text can tell. `path` is absolute.
 QByteArray cleanPath(const QByteArray &path)
 {
     QList<QByteArray> kept;
-    for (const QByteArray &part : path.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!kept.isEmpty())
-                kept.removeLast();
-            continue;
-        }
-        kept.append(part);
-    }
+    for (const QByteArray &part : path.split('/'))
+        if (!part.isEmpty() && part != ".")
+            kept.append(part);
     return '/' + kept.join('/');
 }
 
@@ -56,14 +51,14 @@ DriveFolder driveFolderFrom(const QList<QByteArray> &environment, const QByteArr
             const QByteArray home = homeFolder(environment);
             if (home.isEmpty())
                 return { {}, QStringLiteral("the drive folder %1=%2 starts with ~, and there is no home folder.")
-                                 .arg(QLatin1String(variable), QFile::decodeName(chosen)) };
+                                 .arg(QLatin1String(variable), outsideText(chosen)) };
             chosen = home + chosen.mid(1);
         }
         if (!isAbsolute(chosen)) {
             if (!isAbsolute(startFolder))
                 return { {}, QStringLiteral("the drive folder %1=%2 is relative, and the folder hintro "
                                             "was started in no longer exists.")
-                                 .arg(QLatin1String(variable), QFile::decodeName(chosen)) };
+                                 .arg(QLatin1String(variable), outsideText(chosen)) };
             chosen = startFolder + '/' + chosen;
         }
         return { cleanPath(chosen), {} };

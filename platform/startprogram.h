@@ -14,6 +14,11 @@ constexpr int kNormalWindow = 1;
 // for on the host's PATH. What cannot be started is told in a message box, and on stderr.
 qint64 startProgram(const QString &commandLine, int windowStyle);
 
+// Starts "PROGRAM ARG" as startProgram() does, but tells nobody: the task value, or 0 and
+// the message startProgram() would show (one line, outside text escaped).
+struct Started { qint64 task = 0; QString refusal; };
+Started tryStart(const QString &commandLine);
+
 // What program start needs of the system it runs on, handed over once by the program's start.
 struct HostSystem {
     QByteArray driveFolder;               // absolute, byte for byte; "" when none could be formed
