@@ -86,11 +86,13 @@ unsigned long long shown(int resource, rlim_t value)
     return resource == RLIMIT_AS ? value / 1024 : value;
 }
 
+// Ends with nothing of the program's made yet, and without the handlers at exit: under this
+// very limit one that wants a thread of its own (a leak checker's, say) would fail too.
 [[noreturn]] void refuse(const char *limit, const char *option, int resource, const char *why)
 {
     std::fprintf(stderr, "%s: the limit on %s (ulimit %s %llu) %s\n", identity::kName, limit, option,
                  shown(resource, limitOf(resource).atStart.rlim_max), why);
-    std::exit(1);
+    std::_Exit(1);
 }
 } // namespace
 
@@ -110,7 +112,7 @@ void fitWithinLimits()
     if (limitOf(RLIMIT_NPROC).atStart.rlim_max == RLIM_INFINITY) {   // the system's own bound on threads
         std::fprintf(stderr, "%s: cannot make the %d threads it needs: %s\n", identity::kName, kThreadsNeeded,
                      std::strerror(EAGAIN));
-        std::exit(1);
+        std::_Exit(1);
     }
     std::snprintf(why, sizeof why, "leaves no room for the %d threads it needs", kThreadsNeeded);
     refuse("processes", "-u", RLIMIT_NPROC, why);

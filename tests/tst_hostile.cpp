@@ -246,6 +246,10 @@ void tst_Hostile::limits()
     QFETCH(QString, refusal);
     if (const QString missing = missingProgram(QStringLiteral("setpriv"), QStringLiteral("util-linux")); !missing.isEmpty())
         QFAIL(qPrintable(missing));
+#ifdef __SANITIZE_ADDRESS__
+    if (resource == RLIMIT_AS)                     // the program and this test are built alike
+        QSKIP("an AddressSanitizer build maps terabytes for its shadow memory before main()");
+#endif
     // The unprivileged user runs a copy in the test's own folder: the build may lie where it
     // cannot look.
     const QString program = m_setup->path(QStringLiteral("hintro"));
@@ -292,6 +296,7 @@ void tst_Hostile::limits()
     QTRY_VERIFY_WITH_TIMEOUT(m_x->windowCalled(kAboutCaption).isEmpty(), 6000);
     m_x->clickOn(main, m_book);
     QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(viewer).pid != 0, "the book started no viewer", 5000);
+    const auto endViewer = qScopeGuard([pid = shimRecord(viewer).pid] { ::kill(pid_t(pid), SIGKILL); });
     QCOMPARE(limitOf(shimRecord(viewer).pid, resource), QStringLiteral("%1 %2").arg(soft * scale).arg(hard * scale));
     QCOMPARE(::kill(pid_t(m_hintro->processId()), SIGTERM), 0);
     QVERIFY2(endsWithin(*m_hintro, kEndBoundMs), "SIGTERM did not end the program");
