@@ -8,6 +8,7 @@
 #include "start.h"
 #include "startprogram.h"
 #include "systemlimits.h"
+#include "titlecommands.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +51,15 @@ int main(int argc, char **argv)
     case CommandLine::Action::HelpAll:
         finishOutput(writeHelp(argc, argv, line.action == CommandLine::Action::HelpAll,
                                identity::helpText(start.documentFolder)));
+    case CommandLine::Action::List:
+        setHostSystem(start.hostSystemWithoutDisplay());
+        finishOutput(listTitles(start.drive));
+    case CommandLine::Action::Open:
+        setHostSystem(start.hostSystemWithoutDisplay());
+        std::exit(openTitle(line.title, line.system));
+    case CommandLine::Action::Vocabulary:
+        setHostSystem(start.hostSystemWithoutDisplay());
+        std::exit(openVocabulary());
     case CommandLine::Action::Run:
         break;
     }
