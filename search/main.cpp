@@ -48,5 +48,8 @@ int main(int argc, char **argv)
                      qPrintable(bus.lastError().message()));
         return 1;
     }
+    // The session is over when its bus goes: the service goes with it.
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                QStringLiteral("Disconnected"), &application, SLOT(quit()));
     return application.exec();
 }
