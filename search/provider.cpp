@@ -17,7 +17,7 @@ constexpr int kPossibleMatch = 30;
 } // namespace
 
 SearchService::SearchService(const QString &hintro, const QByteArray &driveFolder, int idleMs)
-    : m_hintro(hintro), m_driveFolder(driveFolder)
+    : m_hintro(hintro), m_driveFolder(driveFolder), m_titleWords(wordsOfTitles(offeredTitles()))
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
@@ -32,7 +32,7 @@ void SearchService::called()
 
 QList<qsizetype> SearchService::find(const QStringList &typed) const
 {
-    return titlesFound(searchWords(typed), offeredTitles());
+    return titlesFound(searchWords(typed), m_titleWords);
 }
 
 QList<qsizetype> SearchService::narrow(const QStringList &previousIds, const QStringList &typed) const
@@ -41,7 +41,7 @@ QList<qsizetype> SearchService::narrow(const QStringList &previousIds, const QSt
     for (const QString &id : previousIds)
         if (const std::optional<qsizetype> position = titleOfResult(id, offeredTitles()))
             among.append(*position);
-    return titlesFound(searchWords(typed), offeredTitles(), among);
+    return titlesFound(searchWords(typed), m_titleWords, among);
 }
 
 const OfferedTitle *SearchService::titleOf(const QString &id) const

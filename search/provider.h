@@ -36,6 +36,7 @@ public:
 private:
     QString m_hintro;
     QByteArray m_driveFolder;
+    QList<QStringList> m_titleWords;
     QTimer m_idle;
 };
 

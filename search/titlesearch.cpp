@@ -80,7 +80,18 @@ QStringList searchWords(const QStringList &typed)
     return words;
 }
 
-QList<qsizetype> titlesFound(const QStringList &words, const QList<OfferedTitle> &titles,
+QList<QStringList> wordsOfTitles(const QList<OfferedTitle> &titles)
+{
+    QList<QStringList> all;
+    for (const OfferedTitle &title : titles) {
+        QStringList words;
+        appendWords(title.key, words);
+        all.append(words);
+    }
+    return all;
+}
+
+QList<qsizetype> titlesFound(const QStringList &words, const QList<QStringList> &titleWords,
                              const QList<qsizetype> &among)
 {
     if (words.isEmpty())
@@ -88,12 +99,10 @@ QList<qsizetype> titlesFound(const QStringList &words, const QList<OfferedTitle>
     QList<Rank> found;
     QSet<qsizetype> seen;
     for (qsizetype position : among) {
-        if (position < 0 || position >= titles.size() || seen.contains(position))
+        if (position < 0 || position >= titleWords.size() || seen.contains(position))
             continue;
         seen.insert(position);
-        QStringList titleWords;
-        appendWords(titles[position].key, titleWords);
-        if (const std::optional<Rank> rank = rankOf(words, titleWords, position))
+        if (const std::optional<Rank> rank = rankOf(words, titleWords[position], position))
             found.append(*rank);
     }
     std::ranges::sort(found, better);
@@ -103,11 +112,11 @@ QList<qsizetype> titlesFound(const QStringList &words, const QList<OfferedTitle>
     return positions;
 }
 
-QList<qsizetype> titlesFound(const QStringList &words, const QList<OfferedTitle> &titles)
+QList<qsizetype> titlesFound(const QStringList &words, const QList<QStringList> &titleWords)
 {
-    QList<qsizetype> all(titles.size());
+    QList<qsizetype> all(titleWords.size());
     std::iota(all.begin(), all.end(), 0);
-    return titlesFound(words, titles, all);
+    return titlesFound(words, titleWords, all);
 }
 
 QString shownTitle(const OfferedTitle &title)

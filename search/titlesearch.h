@@ -12,12 +12,15 @@
 // lower-cased, each word once. "Krusty's 3-D" looks for "krusty", "s", "3" and "d".
 QStringList searchWords(const QStringList &typed);
 
-// The titles of `titles` (positions in it) in which each of `words` starts a word, best first:
+// Each title's words as a search compares them, worked out once for all searches.
+QList<QStringList> wordsOfTitles(const QList<OfferedTitle> &titles);
+
+// The titles (positions in `titleWords`) in which each of `words` starts a word, best first:
 // more words typed out whole, then a title that starts with what was typed, then shorter
 // titles, then the catalogue's order. None where `words` is empty.
-QList<qsizetype> titlesFound(const QStringList &words, const QList<OfferedTitle> &titles);
+QList<qsizetype> titlesFound(const QStringList &words, const QList<QStringList> &titleWords);
 // The same among `among` only.
-QList<qsizetype> titlesFound(const QStringList &words, const QList<OfferedTitle> &titles,
+QList<qsizetype> titlesFound(const QStringList &words, const QList<QStringList> &titleWords,
                              const QList<qsizetype> &among);
 
 // A title as a desktop shows it: without the trailing space that tells two keys apart.

@@ -45,7 +45,6 @@ QString SessionBus::start(const QProcessEnvironment &env)
     QProcessEnvironment daemonEnv = env;
     daemonEnv.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     m_daemon.setProcessEnvironment(daemonEnv);
-    m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_daemon.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                                                    QStringLiteral("--print-address=1") });
     if (!m_daemon.waitForStarted(5000))
