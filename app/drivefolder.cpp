@@ -2,9 +2,9 @@
 #include "drivefolder.h"
 
 #include "identity.h"
+#include "outsidetext.h"
 #include "process.h"
 
-#include <QFile>
 #include <QList>
 #include <climits>
 #include <pwd.h>
@@ -56,14 +56,14 @@ DriveFolder driveFolderFrom(const QList<QByteArray> &environment, const QByteArr
             const QByteArray home = homeFolder(environment);
             if (home.isEmpty())
                 return { {}, QStringLiteral("the drive folder %1=%2 starts with ~, and there is no home folder.")
-                                 .arg(QLatin1String(variable), QFile::decodeName(chosen)) };
+                                 .arg(QLatin1String(variable), outsideText(chosen)) };
             chosen = home + chosen.mid(1);
         }
         if (!isAbsolute(chosen)) {
             if (!isAbsolute(startFolder))
                 return { {}, QStringLiteral("the drive folder %1=%2 is relative, and the folder hintro "
                                             "was started in no longer exists.")
-                                 .arg(QLatin1String(variable), QFile::decodeName(chosen)) };
+                                 .arg(QLatin1String(variable), outsideText(chosen)) };
             chosen = startFolder + '/' + chosen;
         }
         return { cleanPath(chosen), {} };

@@ -75,12 +75,16 @@ std::optional<QByteArray> variable(const QList<QByteArray> &environment, const Q
     return std::nullopt;
 }
 
-QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name,
-                               const std::optional<QByteArray> &value)
+QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name, const QByteArray &value)
+{
+    environment = withoutVariable(std::move(environment), name);
+    environment.append(name + '=' + value);
+    return environment;
+}
+
+QList<QByteArray> withoutVariable(QList<QByteArray> environment, const QByteArray &name)
 {
     environment.removeIf([&](const QByteArray &variable) { return variable.startsWith(name + '='); });
-    if (value)
-        environment.append(name + '=' + *value);
     return environment;
 }
 

@@ -20,9 +20,9 @@ void ignoreBrokenPipes();
 // The value of NAME in `environment`; nullopt where it is not set.
 std::optional<QByteArray> variable(const QList<QByteArray> &environment, const QByteArray &name);
 
-// The environment without the variable NAME; with NAME=value where `value` is given.
-QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name,
-                               const std::optional<QByteArray> &value = std::nullopt);
+// The environment with NAME=value in place of any NAME it had; without NAME at all.
+QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name, const QByteArray &value);
+QList<QByteArray> withoutVariable(QList<QByteArray> environment, const QByteArray &name);
 
 // SIGTERM, and SIGINT and SIGHUP unless ignored at start, end the program with status 0;
 // they are unblocked where the program inherited them blocked. Until serveCloseRequests() they

@@ -3,6 +3,7 @@
 
 #include "accessible.h"
 #include "internal/lifetime.h"
+#include "outsidetext.h"
 #include "pictures.h"
 
 #include <QApplication>
@@ -28,15 +29,25 @@ struct HeldMessage {
 QtMessageHandler g_previousHandler = nullptr;
 QByteArray g_name;                        // the program's, for its own lines
 QByteArray g_unnamedDisplay;
-QByteArray g_display;
+QByteArray g_display;                     // as shown: one line, whatever the name holds
 QList<HeldMessage> g_heldMessages;
+
+// The toolkit's messages at start may quote an argument, such as the platform asked for: each
+// of their lines is shown as outside text.
+QString shownAsText(const QString &message)
+{
+    QStringList lines = message.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = outsideText(line);
+    return lines.join(QLatin1Char('\n'));
+}
 
 void passOnHeldMessages()
 {
     for (const HeldMessage &m : std::as_const(g_heldMessages)) {
         const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
                                          m.category.constData());
-        g_previousHandler(m.type, context, m.text);
+        g_previousHandler(m.type, context, shownAsText(m.text));
     }
     g_heldMessages.clear();
 }
@@ -57,16 +68,21 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
     }
     for (const HeldMessage &m : std::as_const(g_heldMessages)) {
         if (m.category == "qt.qpa.xcb" && m.text.startsWith(kNoConnection)) {
-            const QString display = m.text.mid(kNoConnection.size()).trimmed();
-            if (display.isEmpty())
+            const QString tried = m.text.mid(kNoConnection.size()).trimmed();
+            if (!g_display.isEmpty())
+                std::fprintf(stderr, "%s: cannot open display %s\n", g_name.constData(), g_display.constData());
+            else if (!tried.isEmpty())
+                std::fprintf(stderr, "%s: cannot open display %s\n", g_name.constData(),
+                             outsideText(tried).toLocal8Bit().constData());
+            else if (!g_unnamedDisplay.isEmpty())
                 std::fprintf(stderr, "%s: cannot open display (%s)\n", g_name.constData(), g_unnamedDisplay.constData());
             else
-                std::fprintf(stderr, "%s: cannot open display %s\n", g_name.constData(), qPrintable(display));
+                std::fprintf(stderr, "%s: cannot open display\n", g_name.constData());
             std::_Exit(1);
         }
     }
     passOnHeldMessages();
-    g_previousHandler(QtCriticalMsg, context, message);
+    g_previousHandler(QtCriticalMsg, context, shownAsText(message));
     std::_Exit(1);
 }
 // Once the program runs, the X11 plugin's own end of a lost connection (a warning, then exit)
@@ -92,7 +108,7 @@ Application::Application(int &argc, char **argv, const StartOptions &options)
 {
     g_name = options.name.toLocal8Bit();
     g_unnamedDisplay = options.unnamedDisplay.toLocal8Bit();
-    g_display = options.display.toLocal8Bit();
+    g_display = outsideText(options.display).toLocal8Bit();
     // The windows' look is fixed by their design: named fonts, fixed sizes, pictures drawn for
     // the light face colour. A desktop's theme adds nothing they need and can cost more than the
     // rest of the start: on a GNOME-like desktop Qt would load the GTK 3 theme, GTK with it, and

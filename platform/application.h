@@ -16,9 +16,11 @@ struct StartOptions {
     QString desktopFileName;
     QString icon;                         // the picture that is the program's own icon
     bool ownTheme = true;                 // Qt's built-in theme rather than the desktop's
-    // Said after "cannot open display" when the display tried has no name.
-    QString unnamedDisplay = QStringLiteral("DISPLAY is not set");
-    QString display;                      // named in "lost the connection to the display ..."
+    // The X display's name, byte for byte, named in "cannot open display ..." and "lost the
+    // connection to the display ..." as outside text; where it has none, the reason why
+    // ("... is not set") is said in brackets after "cannot open display".
+    QByteArray display;
+    QString unnamedDisplay;
     int closeRequests = -1;               // a descriptor: what arrives there closes every form
 };
 

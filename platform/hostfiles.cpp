@@ -90,31 +90,41 @@ bool readLink(const QByteArray &path, QByteArray *target)
     return true;
 }
 
-// Follows at most `mostLinks` links; nullopt where there are more.
-std::optional<QByteArray> follow(const QByteArray &path, int mostLinks)
+// Follows at most `mostLinks` links; nullopt where there are more. A listing of every document
+// follows some hundred components, so each is read in place, with no copy of its own.
+std::optional<QByteArray> follow(const QByteArray &path, int mostLinks, qsizetype linkFree)
 {
-    QList<QByteArray> ahead = path.split('/');
-    QByteArray reached;                       // "" stands for "/"; no link in it
+    QByteArray ahead = path;                  // what is still to be walked
+    qsizetype at = linkFree;
+    QByteArray reached = path.left(linkFree); // "" stands for "/"; no link in it
+    if (reached == "/")
+        reached.clear();
+    reached.reserve(path.size() + 64);
+    char target[4096];
     int links = 0;
-    while (!ahead.isEmpty()) {
-        const QByteArray component = ahead.takeFirst();
+    while (at <= ahead.size()) {
+        qsizetype end = ahead.indexOf('/', at);
+        if (end < 0)
+            end = ahead.size();
+        const QByteArrayView component(ahead.constData() + at, end - at);
+        at = end + 1;
         if (component.isEmpty() || component == ".")
             continue;
         if (component == "..") {
             reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
             continue;
         }
-        const QByteArray next = reached + '/' + component;
-        QByteArray target;
-        if (!readLink(next, &target)) {       // no link: a file, a folder, or nothing yet
-            reached = next;
+        const qsizetype before = reached.size();
+        reached += '/';
+        reached += component;
+        const ssize_t length = ::readlink(reached.constData(), target, sizeof target);
+        if (length < 0)                       // no link: a file, a folder, or nothing yet
             continue;
-        }
         if (++links > mostLinks)
             return std::nullopt;
-        if (target.startsWith('/'))
-            reached.clear();
-        ahead = target.split('/') + ahead;
+        reached.truncate(target[0] == '/' ? 0 : before);
+        ahead = QByteArray(target, length) + '/' + ahead.mid(std::min(at, ahead.size()));
+        at = 0;
     }
     return reached.isEmpty() ? QByteArray("/") : reached;
 }
@@ -170,10 +180,19 @@ QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath)
 // system's limit, the links are followed a good way further to tell a loop from a long chain.
 Reached finalPath(const QByteArray &path)
 {
+    return finalPathBelow({}, path);
+}
+
+// The folder's own components are not read again: a listing of every document would read
+// each of them once for every document.
+Reached finalPathBelow(const QByteArray &reachedFolder, const QByteArray &relative)
+{
     constexpr int kLongestChainTold = 4096;
-    if (const auto reached = follow(path, kMostLinks))
+    const QByteArray path = reachedFolder.isEmpty() ? relative : reachedFolder + '/' + relative;
+    const qsizetype linkFree = reachedFolder.size();
+    if (const auto reached = follow(path, kMostLinks, linkFree))
         return { *reached, Reached::None };
-    return { {}, follow(path, kLongestChainTold) ? Reached::TooManyLinks : Reached::LinkLoop };
+    return { {}, follow(path, kLongestChainTold, linkFree) ? Reached::TooManyLinks : Reached::LinkLoop };
 }
 
 bool isInside(const QByteArray &path, QByteArray folder)

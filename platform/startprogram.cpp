@@ -2,11 +2,11 @@
 #include "startprogram.h"
 
 #include "internal/hostfiles.h"
+#include "internal/refusal.h"
 #include "internal/spawn.h"
 #include "messagebox.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,12 +16,6 @@
 namespace {
 StartRecorder *g_recorder = nullptr;
 HostSystem g_host = { {}, QStringLiteral("no drive folder has been given."), {}, nullptr };
-
-// Host paths are shown as the system's encoding reads them.
-QString shown(const QByteArray &path)
-{
-    return QFile::decodeName(path);
-}
 
 // Said in a message box, and on stderr, where a desktop keeps it in the session's log.
 void tell(const QString &text)
@@ -44,88 +38,109 @@ QString kindOf(mode_t mode)
         return QStringLiteral("a socket");
     return QStringLiteral("not a file");
 }
+} // namespace
 
-qint64 startDetached(const QString &program, const Viewer &viewer, const QByteArray &document)
+namespace {
+// The drive folder with its links followed, once for every document checked at one time.
+Reached reachedDrive()
 {
-    // Detached: no shell, not tracked, no zombie, and it runs on after this program ends. It
-    // gets the environment the user started this program with, not what the program set for
-    // itself, and the document path byte for byte.
-    const Spawned spawned = spawnDetached(viewer.path, { document }, g_host.environment, g_host.childSetUp);
-    if (!spawned.pid) {
-        tell(QStringLiteral("Cannot start %1 (%2): %3.").arg(program, shown(viewer.path), spawned.error));
-        return 0;
-    }
-    return spawned.pid;
+    return g_host.driveFolder.isEmpty() ? Reached{} : finalPath(g_host.driveFolder);
 }
 
-// Window style 1, a normal and activated window, is the viewer's and the window manager's matter.
-qint64 startOnHost(const QString &commandLine, int windowStyle)
+// What the checks of a document path find: the file it leads to, and whether one is there.
+struct Found {
+    QByteArray document;
+    bool exists = false;
+};
+struct Looked {
+    QByteArray named;                     // the host path the DOS path names; "" for none
+    std::variant<Found, Refusal> found;
+};
+
+Looked checkDocument(const QString &program, const QString &dosPath, const Reached &drive)
 {
-    Q_UNUSED(windowStyle);
-    const QString program = commandLine.section(QLatin1Char(' '), 0, 0);
-    const QString dosPath = commandLine.section(QLatin1Char(' '), 1);
-    if (g_host.driveFolder.isEmpty()) {
-        tell(QStringLiteral("Cannot open the document %1: %2").arg(dosPath, g_host.noDriveFolder));
-        return 0;
-    }
+    const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}, QString reason = {}) {
+        return Refusal{ kind, program, dosPath, std::move(paths), std::move(reason) };
+    };
+    if (g_host.driveFolder.isEmpty())
+        return { {}, refused(Refusal::NoDriveFolder, {}, g_host.noDriveFolder) };
     const QByteArray named = hostPath(g_host.driveFolder, dosPath);
-    if (named.isEmpty()) {
-        tell(QStringLiteral("Cannot start %1 on \"%2\": only a document on drive c:, inside %3, can be opened.")
-                 .arg(program, dosPath, shown(g_host.driveFolder)));
-        return 0;
-    }
+    if (named.isEmpty())
+        return { {}, refused(Refusal::NotOnDrive, { g_host.driveFolder }) };
     // A drive folder filled from an archive or a shared disk must not send the viewer elsewhere
     // through a symbolic link; links that stay inside it serve as the file they lead to. This is
     // checked as the document is opened: a link changed after that is the viewer's matter.
-    const Reached drive = finalPath(g_host.driveFolder);
-    const Reached document = finalPath(named);
-    if (document.problem == Reached::LinkLoop || drive.problem == Reached::LinkLoop) {
-        tell(QStringLiteral("Cannot open the document %1: the symbolic links of %2 go round in a loop.")
-                 .arg(dosPath, shown(document.problem ? named : g_host.driveFolder)));
-        return 0;
-    }
-    if (document.problem || drive.problem) {
-        tell(QStringLiteral("Cannot open the document %1: %2 leads through more than %3 symbolic links "
-                            "(too many symbolic links).")
-                 .arg(dosPath, shown(document.problem ? named : g_host.driveFolder)).arg(kMostLinks));
-        return 0;
-    }
-    if (!isInside(document.path, drive.path)) {
-        tell(QStringLiteral("Cannot open the document %1: %2 leads to %3, outside the drive folder %4.")
-                 .arg(dosPath, shown(named), shown(document.path), shown(drive.path)));
-        return 0;
-    }
+    // Below the drive folder, only the document's own part of the path is followed again.
+    const Reached document = drive.problem ? finalPath(named)
+                                           : finalPathBelow(drive.path, named.mid(g_host.driveFolder.size() + 1));
+    const QByteArray linked = document.problem ? named : g_host.driveFolder;
+    if (document.problem == Reached::LinkLoop || drive.problem == Reached::LinkLoop)
+        return { named, refused(Refusal::LinkLoop, { linked }) };
+    if (document.problem || drive.problem)
+        return { named, refused(Refusal::TooManyLinks, { linked }, QString::number(kMostLinks)) };
+    if (!isInside(document.path, drive.path))
+        return { named, refused(Refusal::LeadsOutside, { named, document.path, drive.path }) };
     struct stat info;
     const bool exists = ::stat(document.path.constData(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
-        tell(QStringLiteral("Cannot open the document %1: %2 is %3, not a file.")
-                 .arg(dosPath, shown(document.path), kindOf(info.st_mode)));
-        return 0;
-    }
-    if (exists && ::access(document.path.constData(), R_OK) != 0) {
-        tell(QStringLiteral("Cannot read the document %1 (%2): %3.")
-                 .arg(dosPath, shown(document.path), QString::fromLocal8Bit(std::strerror(errno))));
-        return 0;
-    }
-    const Viewer viewer = findViewer(program, g_host.environment);
-    if (!viewer.dangling.isEmpty()) {
-        tell(QStringLiteral("Cannot start %1: %2 on PATH is a symbolic link to %3, which does not exist.")
-                 .arg(program, shown(viewer.dangling), shown(viewer.danglingTarget)));
-        return 0;
-    }
-    if (viewer.path.isEmpty()) {
-        tell(QStringLiteral("Cannot start %1: there is no program of that name on PATH, "
-                            "and no xdg-open to stand in for it.").arg(program));
-        return 0;
-    }
-    // xdg-open cannot tell the user about a missing document; a real viewer deals with it itself.
-    if (viewer.standIn && !exists) {
-        tell(QStringLiteral("Cannot find the document %1 (looked for %2).").arg(dosPath, shown(document.path)));
-        return 0;
-    }
-    return startDetached(program, viewer, document.path);
+    if (exists && !S_ISREG(info.st_mode))
+        return { named, refused(Refusal::NotAFile, { document.path }, kindOf(info.st_mode)) };
+    if (exists && ::access(document.path.constData(), R_OK) != 0)
+        return { named, refused(Refusal::Unreadable, { document.path }, QString::fromLocal8Bit(std::strerror(errno))) };
+    return { named, Found{ document.path, exists } };
 }
 } // namespace
+
+std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
+{
+    const QString program = commandLine.section(QLatin1Char(' '), 0, 0);
+    const QString dosPath = commandLine.section(QLatin1Char(' '), 1);
+    const Looked looked = checkDocument(program, dosPath, reachedDrive());
+    if (const auto *refusal = std::get_if<Refusal>(&looked.found))
+        return *refusal;
+    const Found &found = std::get<Found>(looked.found);
+    const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}) {
+        return Refusal{ kind, program, dosPath, std::move(paths), {} };
+    };
+    const Viewer viewer = findViewer(program, g_host.environment);
+    if (!viewer.dangling.isEmpty())
+        return refused(Refusal::ViewerLinkToNothing, { viewer.dangling, viewer.danglingTarget });
+    if (viewer.path.isEmpty())
+        return refused(Refusal::NoViewer);
+    // xdg-open cannot tell the user about a missing document; a real viewer deals with it itself.
+    if (viewer.standIn && !found.exists)
+        return refused(Refusal::MissingDocument, { found.document });
+    return ToStart{ program, found.document, viewer };
+}
+
+QList<DocumentFile> documentFiles(const QStringList &commandLines)
+{
+    const Reached drive = reachedDrive();
+    QList<DocumentFile> files;
+    for (const QString &commandLine : commandLines) {
+        const Looked looked = checkDocument(commandLine.section(QLatin1Char(' '), 0, 0),
+                                            commandLine.section(QLatin1Char(' '), 1), drive);
+        if (const auto *refusal = std::get_if<Refusal>(&looked.found))
+            files.append({ looked.named, false, worded(*refusal) });
+        else
+            files.append({ std::get<Found>(looked.found).document, std::get<Found>(looked.found).exists, {} });
+    }
+    return files;
+}
+
+Started tryStart(const QString &commandLine)
+{
+    const auto checked = checkStart(commandLine);
+    if (const auto *refusal = std::get_if<Refusal>(&checked))
+        return { 0, worded(*refusal) };
+    const ToStart &start = std::get<ToStart>(checked);
+    // Detached: no shell, not tracked, no zombie, and it runs on after this program ends. It
+    // gets the environment the user started this program with, not what the program set for
+    // itself, and the document path byte for byte.
+    const Spawned spawned = spawnDetached(start.viewer.path, { start.document }, g_host.environment, g_host.childSetUp);
+    if (!spawned.pid)
+        return { 0, worded({ Refusal::ViewerFailed, start.program, {}, { start.viewer.path }, spawned.error }) };
+    return { spawned.pid, {} };
+}
 
 void setHostSystem(const HostSystem &host)
 {
@@ -142,6 +157,7 @@ StartRecorder::~StartRecorder()
     g_recorder = m_outer;
 }
 
+// Window style 1, a normal and activated window, is the viewer's and the window manager's matter.
 qint64 startProgram(const QString &commandLine, int windowStyle)
 {
     if (g_recorder) {
@@ -149,5 +165,8 @@ qint64 startProgram(const QString &commandLine, int windowStyle)
         g_recorder->m_windowStyles.append(windowStyle);
         return 0;
     }
-    return startOnHost(commandLine, windowStyle);
+    const Started started = tryStart(commandLine);
+    if (!started.task)
+        tell(started.refusal);
+    return started.task;
 }

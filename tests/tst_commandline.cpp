@@ -126,7 +126,8 @@ void tst_CommandLine::answersWithoutDisplay()
     }
     // What the program does, its options, and where the documents go: the drive folder it
     // uses now, HINTRO_DRIVE_C naming it.
-    for (const char *line : { "  -h, --help ", "  --help-all ", "  -v, --version " })
+    for (const char *line : { "  -h, --help ", "  --help-all ", "  -v, --version ", "  --list ",
+                              "  --open <title> ", "  --system <system> ", "  --vocabulary " })
         QVERIFY2(out.contains(QLatin1String(line)), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("hint documents")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("HINTRO_DRIVE_C")), qPrintable(out));
@@ -159,6 +160,22 @@ void tst_CommandLine::usageError_data()
         << "hintro: missing value after '-platform'" + help;
     QTest::newRow("a value for --version")        << QStringList{ "--version=2" }      << true  << "'--version'"
         << "hintro: unexpected value after '--version'" + help;
+    QTest::newRow("--open, no title")             << QStringList{ "--open" }           << false << "'--open'"
+        << "hintro: missing value after '--open'" + help;
+    QTest::newRow("a title of two words, unquoted") << QStringList{ "--open", "Sonic", "CD" } << false << "'CD'"
+        << "hintro: unexpected argument 'CD' (a title of several words is one argument: quote it)" + help;
+    QTest::newRow("--open twice")                 << QStringList{ "--open", "Doom", "--open=Brutal" } << false << "--open"
+        << "hintro: --open takes one title" + help;
+    QTest::newRow("--system twice")               << QStringList{ "--open", "Doom", "--system", "DOS", "--system=DOS" }
+        << false << "--system" << "hintro: --system takes one system" + help;
+    QTest::newRow("--system alone")               << QStringList{ "--system", "DOS" }  << false << "--system"
+        << "hintro: --system goes with --open" + help;
+    QTest::newRow("--list with --system")         << QStringList{ "--list", "--system", "DOS" } << false << "--system"
+        << "hintro: --system goes with --open" + help;
+    QTest::newRow("--list and --vocabulary")      << QStringList{ "--list", "--vocabulary" } << true << "--vocabulary"
+        << "hintro: --list, --open and --vocabulary go one at a time" + help;
+    QTest::newRow("--open and --vocabulary")      << QStringList{ "--vocabulary", "--open", "Doom" } << false << "--open"
+        << "hintro: --list, --open and --vocabulary go one at a time" + help;
 }
 
 // A usage error: one line on stderr naming what is wrong and pointing to --help, status 2,

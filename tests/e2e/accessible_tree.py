@@ -7,6 +7,7 @@
 #   accessible_tree.py press NAME            the press action of the main window's button NAME
 #   accessible_tree.py titles                "SELECTED-COUNT LABEL" of the title list
 #   accessible_tree.py focused               the names of what has the focus, one a line
+#   accessible_tree.py message TITLE         the texts of the message box TITLE, one a line
 #   accessible_tree.py announced SECONDS     for that long, each focus event of hintro as it
 #                                            comes, "ROLE NAME" a line: what a screen reader hears
 #
@@ -146,6 +147,22 @@ def announced(seconds):
     pyatspi.Registry.start()
 
 
+def message(title):
+    """What a screen reader reads of a message box: its labels' texts."""
+    end = time.monotonic() + WAIT_S
+    while True:
+        app = program()
+        for window in (app or []):
+            if window is not None and window.name == title and window.getRoleName() in ("alert", "dialog"):
+                for node in walk(window):
+                    if node.getRoleName() == "label" and node.name:
+                        print(node.name)
+                return
+        if time.monotonic() > end:
+            raise Failed(f"no message box titled {title!r}")
+        time.sleep(0.1)
+
+
 def dump():
     app = program()
     if app is None:
@@ -184,8 +201,10 @@ def main(argv):
             focused()
         elif command == "announced" and len(argv) == 3:
             announced(float(argv[2]))
+        elif command == "message" and len(argv) == 3:
+            message(argv[2])
         else:
-            print("usage: accessible_tree.py dump|main|about modal|about modeless|press NAME|titles|focused|announced SECONDS",
+            print("usage: accessible_tree.py dump|main|about modal|about modeless|press NAME|titles|focused|announced SECONDS|message TITLE",
                   file=sys.stderr)
             return 2
     except Failed as failure:

@@ -2,8 +2,10 @@
 #include "support.h"
 
 #include "about.h"
+#include "commandline.h"
 #include "drivefolder.h"
 #include "process.h"
+#include "start.h"
 #include "startprogram.h"
 
 #include <QAction>
@@ -47,8 +49,10 @@ void dropPlatformLimits(QtMsgType type, const QMessageLogContext &context, const
 void takeStartEnvironment()
 {
     const QList<QByteArray> environment = process::takeStartState();
-    const DriveFolder drive = driveFolderFrom(environment, startFolder());
-    setHostSystem({ drive.path, drive.problem, environment, nullptr });
+    char name[] = "hintro";
+    char *arguments[] = { name, nullptr };
+    const CommandLine line = readCommandLine(1, arguments, environment);
+    setHostSystem(composeStart({ environment, startFolder() }, line).hostSystem(QGuiApplication::platformName()));
 }
 
 StartEnvironment::StartEnvironment(const ChildSetup &setup)

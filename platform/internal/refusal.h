@@ -1,0 +1,45 @@
+// Refusals as data: what program start refused and the paths it names, the check that finds them, and their wording.
+#pragma once
+
+#include "hostfiles.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <variant>
+
+struct Refusal {
+    enum Kind {
+        NoDriveFolder,                    // reason: why there is none
+        NotOnDrive,                       // paths: the drive folder
+        LinkLoop,                         // paths: the path whose links go round
+        TooManyLinks,                     // paths: that path; reason: the most links followed
+        LeadsOutside,                     // paths: the document, where it leads, the drive folder
+        NotAFile,                         // paths: where the document leads; reason: what it is
+        Unreadable,                       // paths: where the document leads; reason: the system's
+        ViewerLinkToNothing,              // paths: the link on PATH, its target
+        NoViewer,
+        MissingDocument,                  // paths: the file looked for
+        ViewerFailed,                     // paths: the viewer; reason: the system's
+    };
+    Kind kind;
+    QString program;                      // the command line's PROGRAM
+    QString document;                     // its ARG, the DOS path
+    QList<QByteArray> paths;              // host paths, byte for byte
+    QString reason;
+};
+constexpr int kRefusalKinds = Refusal::ViewerFailed + 1;
+
+// The one line that tells the user of the refusal; the paths in it are shown as outside text.
+QString worded(const Refusal &refusal);
+
+// What the checks let start: the viewer, on the file the document path leads to.
+struct ToStart {
+    QString program;
+    QByteArray document;
+    Viewer viewer;
+};
+
+// Checks "PROGRAM ARG" against the host system handed over (setHostSystem()), as it is on disk
+// now, and says what would start or why nothing may. It starts nothing and tells nobody.
+std::variant<ToStart, Refusal> checkStart(const QString &commandLine);

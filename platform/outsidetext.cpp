@@ -1,0 +1,118 @@
+// Outside text shown as text: escapes for controls, bidirectional marks and bytes that are no UTF-8.
+#include "outsidetext.h"
+
+namespace {
+void appendHex(QString &shown, const char *prefix, uint value, int digits)
+{
+    shown += QLatin1String(prefix);
+    shown += QString::number(value, 16).rightJustified(digits, QLatin1Char('0'));
+}
+
+// The characters that would reorder the text around them, or break its line.
+bool isBidiOrBreak(char32_t c)
+{
+    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e || c == 0x200f
+        || c == 0x061c || c == 0x2028 || c == 0x2029;
+}
+
+// Appends one character of the outside text, escaped where it would act rather than show.
+void appendShown(QString &shown, char32_t c)
+{
+    switch (c) {
+    case '\\': shown += QLatin1String(R"(\\)"); return;
+    case '\a': shown += QLatin1String(R"(\a)"); return;
+    case '\b': shown += QLatin1String(R"(\b)"); return;
+    case '\t': shown += QLatin1String(R"(\t)"); return;
+    case '\n': shown += QLatin1String(R"(\n)"); return;
+    case '\v': shown += QLatin1String(R"(\v)"); return;
+    case '\f': shown += QLatin1String(R"(\f)"); return;
+    case '\r': shown += QLatin1String(R"(\r)"); return;
+    case 0x1b: shown += QLatin1String(R"(\e)"); return;
+    }
+    if (c < 0x20 || c == 0x7f)
+        appendHex(shown, R"(\x)", c, 2);               // the character is its one byte
+    else if ((c >= 0x80 && c <= 0x9f) || isBidiOrBreak(c) || (c >= 0xd800 && c <= 0xdfff))
+        appendHex(shown, R"(\u)", c, 4);               // \x is kept for bytes that are no UTF-8
+    else
+        shown += QString::fromUcs4(&c, 1);
+}
+
+bool isContinuation(uchar byte)
+{
+    return (byte & 0xc0) == 0x80;
+}
+
+// The length of the UTF-8 sequence at `at` and the character it encodes; 0 where the bytes
+// there are no UTF-8: overlong forms, surrogates, past U+10FFFF or cut short.
+int sequenceAt(const QByteArray &bytes, qsizetype at, char32_t &c)
+{
+    const auto byte = [&](qsizetype i) { return at + i < bytes.size() ? uchar(bytes[at + i]) : uchar(0); };
+    const uchar first = byte(0);
+    if (first < 0x80) {
+        c = first;
+        return 1;
+    }
+    int length;
+    uchar low = 0x80, high = 0xbf;                     // what the second byte may be
+    if (first >= 0xc2 && first <= 0xdf) {
+        length = 2;
+    } else if (first >= 0xe0 && first <= 0xef) {
+        length = 3;
+        if (first == 0xe0)
+            low = 0xa0;                                // else overlong
+        if (first == 0xed)
+            high = 0x9f;                               // else a surrogate
+    } else if (first >= 0xf0 && first <= 0xf4) {
+        length = 4;
+        if (first == 0xf0)
+            low = 0x90;
+        if (first == 0xf4)
+            high = 0x8f;                               // else past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    char32_t value = first & (0x7f >> length);
+    for (int i = 1; i < length; ++i) {
+        if (!isContinuation(byte(i)))
+            return 0;
+        value = (value << 6) | (byte(i) & 0x3f);
+    }
+    c = value;
+    return length;
+}
+} // namespace
+
+QString outsideText(const QByteArray &bytes)
+{
+    QString shown;
+    shown.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        char32_t c;
+        if (const int length = sequenceAt(bytes, at, c)) {
+            appendShown(shown, c);
+            at += length;
+        } else {
+            appendHex(shown, R"(\x)", uchar(bytes[at]), 2);
+            ++at;
+        }
+    }
+    return shown;
+}
+
+QString outsideText(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar unit = text[at];
+        if (unit.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            appendShown(shown, QChar::surrogateToUcs4(unit, text[at + 1]));
+            ++at;
+        } else {
+            appendShown(shown, unit.unicode());
+        }
+    }
+    return shown;
+}
