@@ -69,7 +69,7 @@ if (( failures == 0 )); then
     version=$(in_root hintro --version 2>&1) || fail "hintro --version in the chroot exits with $?: $version"
     [[ $version == "hintro "* ]] || fail "hintro --version in the chroot prints: $version"
     # The search service's libraries are there: with no session bus it says so and ends.
-    search=$(in_root env DBUS_SESSION_BUS_ADDRESS=disabled: /usr/libexec/hintro-search-provider 2>&1) &&
+    search=$(in_root env DBUS_SESSION_BUS_ADDRESS=disabled: /usr/libexec/hintro/hintro-search-provider 2>&1) &&
         fail "the search service in the chroot ran with no session bus"
     [[ $search == "hintro-search-provider: no session bus"* ]] || fail "the search service in the chroot says: $search"
 

@@ -29,7 +29,7 @@ out=$(appstreamcli validate --no-net --strict --pedantic "$here/org.quindral.hin
     { cat "$tmp/install.log"; fail "cmake --install failed"; exit 1; }
 prefix=$tmp/usr
 expected="bin/hintro
-libexec/hintro-search-provider
+libexec/hintro/hintro-search-provider
 share/applications/org.quindral.hintro.desktop
 share/dbus-1/services/org.quindral.hintro.SearchProvider.service
 share/doc/hintro/changelog.Debian.gz
@@ -69,17 +69,19 @@ entry=$prefix/share/applications/org.quindral.hintro.desktop
 key() { sed -n "/^\[Desktop Entry\]/,/^\[/ s/^$1=//p" "$entry"; }   # of the entry, not of its actions
 [[ $(key Exec) == hintro && -x $prefix/bin/$(key Exec) ]] || fail "Exec=$(key Exec) is not the installed program"
 [[ -f $prefix/share/icons/hicolor/32x32/apps/$(key Icon).png ]] || fail "Icon=$(key Icon) is not installed"
+action=$(sed -n '/^\[Desktop Action Vocabulary\]/,/^\[/ s/^Exec=//p' "$entry")
+[[ $action == "hintro --vocabulary" ]] || fail "the Vocabulary action runs '$action', expected hintro --vocabulary"
 [[ $(key StartupWMClass) == hintro ]] || fail "StartupWMClass=$(key StartupWMClass), expected hintro"
 # The session bus starts the installed search service, and the shell's and the runner's files
 # name the bus name and object it serves and the installed entry.
 service=$prefix/share/dbus-1/services/org.quindral.hintro.SearchProvider.service
-[[ $(sed -n 's/^Exec=//p' "$service") == "$prefix/libexec/hintro-search-provider" ]] ||
+[[ $(sed -n 's/^Exec=//p' "$service") == "$prefix/libexec/hintro/hintro-search-provider" ]] ||
     fail "the bus's service file starts $(sed -n 's/^Exec=//p' "$service"), not the installed search service"
 [[ $(sed -n 's/^Name=//p' "$service") == org.quindral.hintro.SearchProvider ]] || fail "the service file names another bus name"
-readelf -d "$prefix/libexec/hintro-search-provider" | grep -qE 'RPATH|RUNPATH' &&
-    fail "libexec/hintro-search-provider keeps a library path"
-readelf -d "$prefix/libexec/hintro-search-provider" | grep -qE 'NEEDED.*(Gui|Widgets|xcb|X11|wayland)' &&
-    fail "libexec/hintro-search-provider links a display library: $(readelf -d "$prefix/libexec/hintro-search-provider" | grep NEEDED)"
+readelf -d "$prefix/libexec/hintro/hintro-search-provider" | grep -qE 'RPATH|RUNPATH' &&
+    fail "libexec/hintro/hintro-search-provider keeps a library path"
+readelf -d "$prefix/libexec/hintro/hintro-search-provider" | grep -qE 'NEEDED.*(Gui|Widgets|xcb|X11|wayland)' &&
+    fail "libexec/hintro/hintro-search-provider links a display library: $(readelf -d "$prefix/libexec/hintro/hintro-search-provider" | grep NEEDED)"
 ini=$prefix/share/gnome-shell/search-providers/org.quindral.hintro.search-provider.ini
 [[ -f $prefix/share/applications/$(sed -n 's/^DesktopId=//p' "$ini") ]] || fail "the search provider's DesktopId is not the installed entry"
 for file in "$ini" "$prefix/share/krunner/dbusplugins/org.quindral.hintro.desktop"; do

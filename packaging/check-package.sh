@@ -99,7 +99,7 @@ fi
 # bind-now; and nothing of the compiler's own left in the binary. Control flow protection is not
 # asked for: Debian 12's hardening flags do not have it, and its C library's start files carry
 # no IBT or SHSTK mark, so no program linked here has one (hardening-check fails dpkg itself).
-for program in usr/bin/hintro usr/libexec/hintro-search-provider; do
+for program in usr/bin/hintro usr/libexec/hintro/hintro-search-provider; do
     binary=$tmp/root/$program
     echo "hardening-check --nocfprotection $program:"
     status=0

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusMetaType>
 #include <QProcess>
+#include <cstdio>
 
 namespace {
 constexpr char kIcon[] = "hintro";         // the program's icon, as its desktop entry names it
@@ -58,12 +59,19 @@ bool SearchService::documentPresent(const OfferedTitle &title) const
 // hintro --open does the look-up, the checks and the viewer's start exactly as the window does.
 void SearchService::open(const OfferedTitle &title) const
 {
-    QProcess::startDetached(m_hintro, { QStringLiteral("--open"), title.key, QStringLiteral("--system"), title.system });
+    start({ QStringLiteral("--open"), title.key, QStringLiteral("--system"), title.system });
 }
 
 void SearchService::startWindow() const
 {
-    QProcess::startDetached(m_hintro, {});
+    start({});
+}
+
+// What goes wrong is said on stderr, which the session keeps in its log.
+void SearchService::start(const QStringList &arguments) const
+{
+    if (!QProcess::startDetached(m_hintro, arguments))
+        std::fprintf(stderr, "hintro-search-provider: cannot start %s\n", qPrintable(m_hintro));
 }
 
 namespace {

@@ -34,6 +34,7 @@ public:
     void startWindow() const;
 
 private:
+    void start(const QStringList &arguments) const;
     QString m_hintro;
     QByteArray m_driveFolder;
     QList<QStringList> m_titleWords;

@@ -183,7 +183,7 @@ void tst_SearchProvider::firstCallStartsTheService()
     QCOMPARE(ids(reply), QStringList { QStringLiteral("Sega CD/Sonic CD") });
     const qint64 service = servicePid();
     QVERIFY(service > 0);
-    QCOMPARE(exeOf(service), m_real.prefix() + QStringLiteral("/libexec/hintro-search-provider"));
+    QCOMPARE(exeOf(service), m_real.prefix() + QStringLiteral("/libexec/hintro/hintro-search-provider"));
     // Queries load nothing of a display, and connect to none, though one is named.
     call(kShell, "GetResultMetas", { QStringList { QStringLiteral("Sega CD/Sonic CD") } });
     call(kRunner, "Match", { QStringLiteral("doom") });
