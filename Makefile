@@ -1,35 +1,46 @@
-# make run: set up, build and start hintro; make test: set up, build and run every test.
+# make run: set up, build and start hintro; make test: set up, build and run every test. Each
+# target installs the Debian packages it uses first (scripts/install-deps); make deps all of them.
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+DEPS = scripts/install-deps
+CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-.PHONY: all deps build run test test-sanitize bench bench-check package package-check package-install-check install uninstall clean
+.PHONY: all deps build run test test-sanitize bench bench-check profile package package-check package-install-check install uninstall clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@$(DEPS)
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+$(BUILD)/CMakeCache.txt:
+	@$(DEPS) run build
+	$(CONFIGURE)
 
-build: deps $(BUILD)/CMakeCache.txt
+build: $(BUILD)/CMakeCache.txt
+	@$(DEPS) run build
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: $(BUILD)/CMakeCache.txt
+	@$(DEPS) run build
+	cmake --build $(BUILD) -j $(JOBS) --target hintro
 	$(BUILD)/hintro
 
 # Each test sets its own environment (tests/CMakeLists.txt): offscreen, no session bus.
-test: build
+test:
+	@$(DEPS) run build test
+	$(CONFIGURE) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # make bench: start-up time, peak memory and idle cost against a plain Qt window, on its own Xvfb;
 # prints the figures and each bar's verdict. make bench-check fails when a bar is not met.
-bench: build
-	cmake --build $(BUILD) --target bench
-
-bench-check: build
-	cmake --build $(BUILD) --target bench-check
+# make profile: the start in instructions, under callgrind. The benchmark's part of the build is
+# configured only by these targets: its X watcher needs the xcb headers.
+bench bench-check profile:
+	@$(DEPS) run build bench
+	$(CONFIGURE) -DHINTRO_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target $@
 
 # make package: the .deb, built as Debian builds its packages (Debian's flags with all hardening,
 # reproducibly: time stamps from the last commit) in its own folder; its dependencies are read
@@ -37,7 +48,8 @@ bench-check: build
 PACKAGE_BUILD ?= build-deb
 PACKAGE_DEB = $(PACKAGE_BUILD)/hintro_$(shell dpkg-parsechangelog -l packaging/changelog -SVersion)_$(shell dpkg --print-architecture).deb
 
-package: deps
+package:
+	@$(DEPS) run build package
 	packaging/build-package.sh . $(PACKAGE_BUILD) $(JOBS)
 
 # make package-check: lintian finds nothing in the .deb, its fields, copyright file, manual page,
@@ -66,8 +78,9 @@ uninstall: build
 SANITIZE_BUILD ?= build-asan
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 
-test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) \
+test-sanitize:
+	@$(DEPS) run build test
+	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=ON \
 	    "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

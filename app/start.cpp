@@ -1,6 +1,7 @@
 // The start composed once: the toolkit's arguments, the run-time's options, the session bus and what viewers get.
 #include "start.h"
 
+#include "compiledpictures.h"
 #include "identity.h"
 #include "outsidetext.h"
 #include "process.h"
@@ -50,7 +51,7 @@ Start composeStart(const StartState &state, const CommandLine &line)
     options.name = QLatin1String(identity::kName);
     options.version = QLatin1String(identity::kVersion);
     options.desktopFileName = QLatin1String(identity::kDesktopFileName);
-    options.icon = QLatin1String(identity::kIcon);
+    options.icon = &pictures::icon;
     options.ownTheme = !line.themeChosen;
     options.display = line.display;
     options.unnamedDisplay = line.displaySource == CommandLine::DisplaySource::Environment

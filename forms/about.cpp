@@ -2,6 +2,7 @@
 #include "about.h"
 
 #include "accessible.h"
+#include "compiledpictures.h"
 #include "mainform.h"
 
 namespace {
@@ -31,8 +32,7 @@ constexpr int kShownMs = 3000;                          // counted from the load
 About::About()
     : Form("About", QStringLiteral("About Hintro! v1.1"), kWindow, Border::FixedDialog)
 {
-    setWindowIcon(pictureIcon(QStringLiteral(":/icon.xpm")));
-    Image1   = new Image(client(), "Image1", QStringLiteral(":/icon.xpm"));
+    Image1   = new Image(client(), "Image1", pictures::icon);
     Label3   = new Label(client(), "Label3", QStringLiteral("Programmed by Maelwick of Quindral Software"));
     Line1    = new Line(client(), "Line1", kLine1);
     Label2   = new Label(client(), "Label2", QStringLiteral("Distributed on 7/6/95"), Align::Center);

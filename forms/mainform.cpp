@@ -5,6 +5,7 @@
 #include "accessible.h"
 #include "application.h"
 #include "catalogue.h"
+#include "compiledpictures.h"
 #include "messagebox.h"
 #include "startprogram.h"
 
@@ -55,14 +56,13 @@ constexpr FontSpec kListFont     = { "Arial",               9.75, false, { "Libe
 Mainform::Mainform()
     : Form("Mainform", QStringLiteral("Hintro! v1.1"), kWindow, Border::FixedSingle)
 {
-    setWindowIcon(pictureIcon(QStringLiteral(":/icon.xpm")));
     setControlFont(client(), kWindowFont);
 
     Picture1  = new PictureBox(client(), "Picture1");
-    Exit      = new Image(Picture1, "Exit", QStringLiteral(":/exit.xpm"));
-    Image3    = new Image(Picture1, "Image3", QStringLiteral(":/book.xpm"));
+    Exit      = new Image(Picture1, "Exit", pictures::exit);
+    Image3    = new Image(Picture1, "Image3", pictures::book);
     Combo1    = new DropDown(Picture1, "Combo1");
-    Image2    = new Image(Picture1, "Image2", QStringLiteral(":/question.xpm"));
+    Image2    = new Image(Picture1, "Image2", pictures::question);
     lblSystem = new Label(client(), "lblSystem", QStringLiteral("Sega Genesis"), Align::Center);
     ListGames = new ListBox(client(), "ListGames");
     Command1  = new Button(client(), "Command1", QStringLiteral("OK"));

@@ -13,7 +13,7 @@ source_dir=$(cd "${1:?$usage}" && pwd)
 build_dir=${2:?$usage}
 jobs=${3:-$(nproc)}
 for tool in cmake cpack dpkg-buildflags dpkg-parsechangelog; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps package)"; exit 1; }
 done
 mkdir -p "$build_dir"
 build_dir=$(cd "$build_dir" && pwd)
@@ -33,11 +33,13 @@ flag() { (cd "$source_dir" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildf
 cxxflags="$(flag CPPFLAGS) $(flag CXXFLAGS) -ffile-prefix-map=$source_dir/= -ffile-prefix-map=$build_dir/="
 ldflags=$(flag LDFLAGS)
 # Build type None: the flags are Debian's alone, as debhelper builds a CMake package. Only what
-# the package holds is built: cpack's install step is kept from building the tests and the bench.
+# the package holds is configured and built: no test, and Debian's copyright file and changelog,
+# whose top entry must name the program's version, in place of LICENSE.
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+    -DBUILD_TESTING=OFF -DHINTRO_BENCH=OFF -DHINTRO_DEB=ON \
     "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >"$build_dir/configure.log" 2>&1 ||
     { cat "$build_dir/configure.log"; echo "FAIL: cmake cannot configure $build_dir"; exit 1; }
-cmake --build "$build_dir" -j "$jobs" --target hintro hintro-search-provider icon_png compressed_docs >"$build_dir/build.log" 2>&1 ||
+cmake --build "$build_dir" -j "$jobs" --target hintro hintro-search-provider icon_png compressed_docs debian_docs >"$build_dir/build.log" 2>&1 ||
     { tail -n 40 "$build_dir/build.log"; echo "FAIL: the package build in $build_dir"; exit 1; }
 rm -f "$build_dir"/hintro_*.deb
 # CPack makes the package's folders, and writes its archive members, with the modes the umask

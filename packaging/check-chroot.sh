@@ -12,7 +12,7 @@ deb=${1:?usage: check-chroot.sh DEB}
 deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")
 if [[ $(id -u) -ne 0 ]]; then exec sudo "$0" "$deb"; fi
 for tool in debootstrap chroot dpkg-deb; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps package)"; exit 1; }
 done
 started=$SECONDS
 failures=0

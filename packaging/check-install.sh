@@ -2,8 +2,8 @@
 # Checks the desktop integration: the desktop entry and the metainfo validate, and an install
 # into a fresh prefix holds the program, its entry, its icon (at 32 pixels, and at 48, 64 and 128
 # as the 32-pixel picture with each pixel a sharp block), its metainfo, its manual page and its
-# licence and changelog, and nothing else; make install and make uninstall put the same tree
-# into a prefix and take it out again.
+# licence, and nothing else (Debian's copyright file and changelog are the .deb's alone);
+# make install and make uninstall put the same tree into a prefix and take it out again.
 #
 #   packaging/check-install.sh CMAKE BUILD-DIR
 set -euo pipefail
@@ -12,7 +12,7 @@ cmake=${1:?usage: check-install.sh CMAKE BUILD-DIR}
 build=${2:?usage: check-install.sh CMAKE BUILD-DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in desktop-file-validate appstreamcli file readelf convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps test)"; exit 1; }
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -32,8 +32,7 @@ expected="bin/hintro
 libexec/hintro/hintro-search-provider
 share/applications/org.quindral.hintro.desktop
 share/dbus-1/services/org.quindral.hintro.SearchProvider.service
-share/doc/hintro/changelog.Debian.gz
-share/doc/hintro/copyright
+share/doc/hintro/LICENSE
 share/gnome-shell/search-providers/org.quindral.hintro.search-provider.ini
 share/icons/hicolor/128x128/apps/hintro.png
 share/icons/hicolor/32x32/apps/hintro.png

@@ -20,7 +20,7 @@ option_names() { tr ',' ' ' | tr -s ' ' '\n' | sed -n 's/=.*//; /^-/p' | LC_ALL=
 case $mode in
 page)
     for tool in man lexgrog; do
-        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps test)"; exit 1; }
     done
     tmp=$(mktemp -d)
     trap 'rm -rf "$tmp"' EXIT

@@ -16,7 +16,7 @@ deb=${2:?$usage}
 jobs=${3:-$(nproc)}
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in lintian dpkg-deb dpkg-parsechangelog hardening-check readelf appstreamcli licensecheck sha256sum; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps)"; exit 1; }
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/install-deps package)"; exit 1; }
 done
 [[ -f $deb ]] || { echo "FAIL: no $deb (run make package)"; exit 1; }
 deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")

@@ -124,8 +124,8 @@ Application::Application(int &argc, char **argv, const StartOptions &options)
     QApplication::setApplicationName(options.name);
     QApplication::setApplicationVersion(options.version);
     QApplication::setDesktopFileName(options.desktopFileName);
-    if (!options.icon.isEmpty())
-        QApplication::setWindowIcon(pictureIcon(options.icon));
+    if (options.icon)
+        QApplication::setWindowIcon(pictureIcon(*options.icon));
     // A close request from outside closes every form with no question asked, as from its frame;
     // the program ends with its last form.
     if (options.closeRequests >= 0) {

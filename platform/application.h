@@ -8,13 +8,14 @@
 
 class QApplication;
 class QSocketNotifier;
+struct PictureData;
 
 // What the run-time is told of the program it runs, by the program's own start.
 struct StartOptions {
     QString name;                         // names the program in its own lines on stderr
     QString version;
     QString desktopFileName;
-    QString icon;                         // the picture that is the program's own icon
+    const PictureData *icon = nullptr;    // the program's own icon, which every window shows
     bool ownTheme = true;                 // Qt's built-in theme rather than the desktop's
     // The X display's name, byte for byte, named in "cannot open display ..." and "lost the
     // connection to the display ..." as outside text; where it has none, the reason why

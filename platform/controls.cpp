@@ -232,7 +232,7 @@ Button::Button(QWidget *parent, const char *name, const QString &caption)
     connect(this, &QPushButton::clicked, this, &Button::click);
 }
 
-Image::Image(QWidget *parent, const char *name, const QString &picture) : QLabel(parent)
+Image::Image(QWidget *parent, const char *name, const PictureData &picture) : QLabel(parent)
 {
     nameControl(this, name);
     setAccessibleName(QLatin1String(name));

@@ -89,7 +89,7 @@ class Image : public QLabel
 {
     Q_OBJECT
 public:
-    Image(QWidget *parent, const char *name, const QString &picture);
+    Image(QWidget *parent, const char *name, const PictureData &picture);
     void press() { emit click(); }        // a press from the keyboard or an assistive tool is a click
     bool inToolbar() const;
 signals:

@@ -7,16 +7,10 @@
 #include <QPalette>
 
 namespace {
-QHash<QString, const PictureData *> &registered()
-{
-    static QHash<QString, const PictureData *> pictures;
-    return pictures;
-}
-
 // Pixmaps live no longer than the application object: they go when it does.
 struct Made {
-    QHash<QString, QPixmap> pixmaps;
-    QHash<QString, QIcon> icons;
+    QHash<const PictureData *, QPixmap> pixmaps;
+    QHash<const PictureData *, QIcon> icons;
     QHash<std::pair<qint64, int>, QPixmap> sharp;   // by picture and width in device pixels
 };
 
@@ -41,32 +35,19 @@ QPixmap fromData(const PictureData &d)
 }
 }
 
-void registerPictures(std::span<const PictureData> pictures)
+QPixmap picture(const PictureData &data)
 {
-    for (const PictureData &d : pictures)
-        registered().insert(QLatin1String(d.name), &d);
-}
-
-const PictureData *compiledPicture(const QString &name)
-{
-    return registered().value(name);
-}
-
-QPixmap picture(const QString &name)
-{
-    auto found = made().pixmaps.constFind(name);
-    if (found == made().pixmaps.constEnd()) {
-        const PictureData *d = compiledPicture(name);
-        found = made().pixmaps.insert(name, d ? fromData(*d) : QPixmap(name));
-    }
+    auto found = made().pixmaps.constFind(&data);
+    if (found == made().pixmaps.constEnd())
+        found = made().pixmaps.insert(&data, fromData(data));
     return *found;
 }
 
-QIcon pictureIcon(const QString &name)
+QIcon pictureIcon(const PictureData &data)
 {
-    auto found = made().icons.constFind(name);
+    auto found = made().icons.constFind(&data);
     if (found == made().icons.constEnd())
-        found = made().icons.insert(name, QIcon(picture(name)));
+        found = made().icons.insert(&data, QIcon(picture(data)));
     return *found;
 }
 

@@ -4,28 +4,21 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
-#include <span>
 
 class QPalette;
 
 // One picture as Qt's XPM reader decoded it, in the format a pixmap keeps: its rows of pixels.
+// The build makes one constant of these for each picture file, named after it.
 struct PictureData {
-    const char *name;                   // what the windows ask for, ":/icon.xpm"
+    const char *file;                   // the file it was decoded from, "icon.xpm"
     int width, height;
     int format;                         // QImage::Format_ARGB32_Premultiplied or Format_RGB32
     const unsigned int *pixels;         // width * height of them, as QRgb, row after row
 };
 
-// Done by the built-in picture data when the program starts.
-void registerPictures(std::span<const PictureData> pictures);
-
-// The compiled-in data of a picture; null for a name that is not compiled in.
-const PictureData *compiledPicture(const QString &name);
-
-// The picture by name, made the first time it is asked for and shared after that. A name that
-// is not compiled in is read as a file or resource; a null pixmap when there is none.
-QPixmap picture(const QString &name);
-QIcon pictureIcon(const QString &name);
+// The picture, made the first time it is asked for and shared after that.
+QPixmap picture(const PictureData &data);
+QIcon pictureIcon(const PictureData &data);
 
 // The picture as a screen of `devicePixelRatio` device pixels to a pixel shows it: each of its
 // pixels a sharp block of whole device pixels in its own colour, never a blend of neighbours.

@@ -487,7 +487,6 @@ void tst_Mainform::listTakesOnlyTheLeftButton()
 
 void tst_Mainform::pictures()
 {
-    QVERIFY(!form->windowIcon().isNull());
     const struct { const char *name, *readAs; } images[] = {
         { "Exit", "Exit" }, { "Image3", "Vocabulary" }, { "Image2", "About" },
     };

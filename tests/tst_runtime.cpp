@@ -1,6 +1,7 @@
 // The forms run-time driven through small forms of its own: controls, timers, show and unload,
 // the message box, and the end of the program in a child process.
 #include "application.h"
+#include "compiledpictures.h"
 #include "controls.h"
 #include "form.h"
 #include "messagebox.h"
@@ -53,7 +54,7 @@ public:
         List1    = new ListBox(client(), "List1");
         Combo1   = new DropDown(client(), "Combo1");
         Command1 = new Button(client(), "Command1", QStringLiteral("OK"));
-        Image1   = new Image(client(), "Image1", QStringLiteral(":/question.xpm"));
+        Image1   = new Image(client(), "Image1", pictures::question);
         Caption1 = new Label(client(), "Caption1", QStringLiteral("Design time"));
         Timer1   = new Timer(this, "Timer1", timerMs > 0 ? timerMs : 1000, timerMs > 0);
         place(kPanelLayout);

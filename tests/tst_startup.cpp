@@ -1,18 +1,21 @@
 // What the start shows, got cheaply: fonts asked for by the installed family that serves, the
 // pictures from compiled-in data, and Qt's own theme unless the user chose one.
 #include "about.h"
+#include "compiledpictures.h"
 #include "fonts.h"
 #include "mainform.h"
 #include "pictures.h"
 #include "support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +67,7 @@ private slots:
 
     void picturesShowCompiledInPixels_data();
     void picturesShowCompiledInPixels();
+    void everyPictureFileCompiledIn();
 };
 
 // The part that needs an X server: the ctest test startup-x11.
@@ -71,8 +75,10 @@ class tst_StartupOnX : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { ignorePlatformLimits(); }
     void desktopTheme_data();
     void desktopTheme();
+    void windowIcons();
 };
 
 void tst_Startup::installedFamily_data()
@@ -164,13 +170,11 @@ void tst_Startup::controlFonts()
 void tst_Startup::pictures_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("control");           // "" for the window's icon
+    QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("file");
-    QTest::newRow("Mainform icon") << u"Mainform"_s << QString()     << u"icon.xpm"_s;
     QTest::newRow("Exit")          << u"Mainform"_s << u"Exit"_s     << u"exit.xpm"_s;
     QTest::newRow("Image3")        << u"Mainform"_s << u"Image3"_s   << u"book.xpm"_s;
     QTest::newRow("Image2")        << u"Mainform"_s << u"Image2"_s   << u"question.xpm"_s;
-    QTest::newRow("About icon")    << u"About"_s    << QString()     << u"icon.xpm"_s;
     QTest::newRow("Image1")        << u"About"_s    << u"Image1"_s   << u"icon.xpm"_s;
 }
 
@@ -183,37 +187,44 @@ void tst_Startup::pictures()
     const QImage expected = decodedXpm(file);
     QVERIFY2(!expected.isNull(), qPrintable(file));
     Form *form = loadWindow(window);
-    const QPixmap shown = control.isEmpty() ? form->windowIcon().pixmap(QSize(32, 32))
-                                            : child<QLabel>(*form, qPrintable(control))->pixmap();
-    QCOMPARE(pixelsOf(shown), expected);
+    QCOMPARE(pixelsOf(child<QLabel>(*form, qPrintable(control))->pixmap()), expected);
 }
 
-// The program icon is the About picture and both windows' icon: made once, then shared.
+// The program icon is the About picture: made once, then shared.
 void tst_Startup::eachPictureMadeOnce()
 {
-    const QPixmap icon = picture(u":/icon.xpm"_s);
+    const QPixmap icon = picture(pictures::icon);
     QVERIFY(!icon.isNull());
-    QCOMPARE(picture(u":/icon.xpm"_s).cacheKey(), icon.cacheKey());
+    QCOMPARE(picture(pictures::icon).cacheKey(), icon.cacheKey());
     About *about = loadForm<About>();
     QCOMPARE(child<QLabel>(*about, "Image1")->pixmap().cacheKey(), icon.cacheKey());
-    QCOMPARE(about->windowIcon().cacheKey(), Form::loaded<Mainform>()->windowIcon().cacheKey());
-    QVERIFY(picture(u":/no-such-picture.xpm"_s).isNull());
 }
 
-// A pixmap shows the compiled-in pixels where they are: no converted copy is made at start.
+// A pixmap shows the compiled-in pixels where they are, as Qt's XPM reader reads their file:
+// no converted copy is made at start.
 void tst_Startup::picturesShowCompiledInPixels_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const char *name : { ":/icon.xpm", ":/exit.xpm", ":/book.xpm", ":/question.xpm" })
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(pictures::all)); ++i)
+        QTest::newRow(pictures::all[i]->file) << i;
 }
 
 void tst_Startup::picturesShowCompiledInPixels()
 {
-    QFETCH(QString, name);
-    const PictureData *data = compiledPicture(name);
-    QVERIFY(data);
-    QCOMPARE(picture(name).toImage().constBits(), reinterpret_cast<const uchar *>(data->pixels));
+    QFETCH(int, index);
+    const PictureData &data = *pictures::all[index];
+    const QPixmap shown = picture(data);
+    QCOMPARE(pixelsOf(shown), decodedXpm(QLatin1String(data.file)));
+    QCOMPARE(shown.toImage().constBits(), reinterpret_cast<const uchar *>(data.pixels));
+}
+
+// Every picture file there is gets into the program, whether a window shows it yet or not.
+void tst_Startup::everyPictureFileCompiledIn()
+{
+    QStringList compiled;
+    for (const PictureData *data : pictures::all)
+        compiled << QLatin1String(data->file);
+    QCOMPARE(compiled, QDir(QStringLiteral(HINTRO_RESOURCES)).entryList({ u"*.xpm"_s }, QDir::Files, QDir::Name));
 }
 
 void tst_StartupOnX::desktopTheme_data()
@@ -269,6 +280,52 @@ void tst_StartupOnX::desktopTheme()
 
     program.terminate();
     QVERIFY(program.waitForFinished(5000));
+}
+
+// The icon a window manager shows for each window of the real program, the exit question's too:
+// the program icon, as Qt's XPM reader reads it, 32 x 32.
+void tst_StartupOnX::windowIcons()
+{
+    XServer x;
+    const QString failed = x.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    ChildSetup child;
+    child.onDisplay(x);
+    QProcess program;
+    program.setProcessEnvironment(child.env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(HINTRO_BINARY), {});
+    QVERIFY(program.waitForStarted(5000));
+    const auto ended = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+
+    const QImage icon = decodedXpm(u"icon.xpm"_s);
+    QStringList expected{ u"32"_s, u"32"_s };
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            expected << QString::number(icon.pixel(x, y));
+    const auto iconOf = [&](const QString &window) {
+        const QString property = x.tool(u"xprop"_s, { u"-id"_s, window, u"-notype"_s, u"-f"_s, u"_NET_WM_ICON"_s, u"32c"_s,
+                                                       u"_NET_WM_ICON"_s });
+        return property.section(u'=', 1).simplified().split(u", "_s);
+    };
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = x.windowCalled(u"About Hintro! v1.1"_s)).isEmpty(), 10000);
+    QCOMPARE(iconOf(window), expected);
+    x.keyIn(window, u"Return"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(x.windowCalled(u"About Hintro! v1.1"_s).isEmpty(), 5000);
+    const QString main = x.windowCalled(u"Hintro! v1.1"_s);
+    QVERIFY(!main.isEmpty());
+    QCOMPARE(iconOf(main), expected);
+    x.clickOn(main, controlPoint<Mainform>("Exit"));
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = x.windowCalled(u"Exit from Hintro! v1.1"_s)).isEmpty(), 5000);
+    QCOMPARE(iconOf(window), expected);
+
+    x.keyIn(window, u"Return"_s);                  // Yes
+    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.exitCode(), 0);
 }
 
 int main(int argc, char **argv)

@@ -1,10 +1,12 @@
-// Build-time tool: decodes XPM pictures with Qt's own reader into a C++ source of pixel data in
-// the format a pixmap keeps, which the program registers at start and shows without parsing or
-// converting anything.
+// Build-time tool: decodes XPM pictures with Qt's own reader into pixel data in the format a
+// pixmap keeps, compiled in and shown without parsing or converting anything, and a header that
+// names each picture once, after its file: resources/exit.xpm is `pictures::exit`.
 //
-//   bakepictures OUT.cpp NAME=FILE.xpm...
+//   bakepictures OUT.h OUT.cpp FILE.xpm...
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 
@@ -20,36 +22,53 @@ QImage::Format pixmapFormat(const QImage &image)
                     return QImage::Format_ARGB32_Premultiplied;
     return QImage::Format_RGB32;
 }
+
+bool write(const char *path, const QString &text)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
+        std::fprintf(stderr, "bakepictures: cannot write %s\n", path);
+        return false;
+    }
+    return true;
+}
 }
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: bakepictures OUT.cpp NAME=FILE.xpm...\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: bakepictures OUT.h OUT.cpp FILE.xpm...\n");
         return 2;
     }
-    QString text;
-    QTextStream out(&text);
-    out << "// Made by bakepictures from the XPM files in resources/; do not edit.\n"
-           "#include \"pictures.h\"\n\nnamespace {\n";
-    QStringList entries;
-    for (int i = 2; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        const qsizetype eq = arg.indexOf(u'=');
-        if (eq <= 0) {
-            std::fprintf(stderr, "bakepictures: %s is not NAME=FILE\n", argv[i]);
+    const QString made = QStringLiteral("// Made by bakepictures from the XPM files in resources/; do not edit.\n");
+    QString header, source;
+    QTextStream h(&header), out(&source);
+    h << made << "// The compiled-in pictures, each named after its file.\n"
+                 "#pragma once\n\n#include \"pictures.h\"\n\nnamespace pictures {\n";
+    out << made << "#include \"" << QFileInfo(QString::fromLocal8Bit(argv[1])).fileName() << "\"\n\nnamespace {\n";
+    QStringList names, entries;
+    const QRegularExpression identifier(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    for (int i = 3; i < argc; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        const QFileInfo info(path);
+        const QString name = info.completeBaseName();
+        if (info.suffix() != QLatin1String("xpm") || !identifier.match(name).hasMatch()) {
+            std::fprintf(stderr, "bakepictures: %s: a picture's file is NAME.xpm, NAME in a-z, 0-9 and _\n",
+                         qPrintable(path));
             return 2;
         }
-        const QString name = arg.left(eq), file = arg.mid(eq + 1);
-        const QImage decoded(file, "XPM");
+        if (names.contains(name)) {
+            std::fprintf(stderr, "bakepictures: %s is given twice\n", qPrintable(path));
+            return 2;
+        }
+        const QImage decoded(path, "XPM");
         if (decoded.isNull()) {
-            std::fprintf(stderr, "bakepictures: cannot read %s as XPM\n", qPrintable(file));
+            std::fprintf(stderr, "bakepictures: cannot read %s as XPM\n", qPrintable(path));
             return 1;
         }
         const QImage image = decoded.convertToFormat(pixmapFormat(decoded));
-        const int n = i - 2;
         // Pixels as 0xAARRGGBB words, row after row, whatever the byte order of the machine.
-        out << "const unsigned int kPixels" << n << "[] = {";
+        out << "const unsigned int " << name << "Pixels[] = {";
         int count = 0;
         for (int y = 0; y < image.height(); ++y) {
             const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -57,17 +76,21 @@ int main(int argc, char **argv)
                 out << (count++ % 6 ? " " : "\n    ") << QStringLiteral("0x%1u,").arg(row[x], 8, 16, QChar(u'0'));
         }
         out << "\n};\n";
-        entries << QStringLiteral("    { \"%1\", %2, %3, %4, kPixels%5 },\n")
-                       .arg(name).arg(image.width()).arg(image.height()).arg(int(image.format())).arg(n);
+        h << QStringLiteral("extern const PictureData %1;%2// %3, %4 x %5\n")
+                 .arg(name, QString(qMax(1, 12 - int(name.size())), u' '), info.fileName())
+                 .arg(image.width()).arg(image.height());
+        entries << QStringLiteral("const PictureData %1 = { \"%2\", %3, %4, %5, %1Pixels };\n")
+                       .arg(name, info.fileName()).arg(image.width()).arg(image.height()).arg(int(image.format()));
+        names << name;
     }
-    out << "\nconstexpr PictureData kPictures[] = {\n" << entries.join(QString())
-        << "};\n\nconst struct Register {\n    Register() { registerPictures(kPictures); }\n} registerAtStart;\n"
-           "}\n";
+    QStringList addresses;
+    for (const QString &name : names)
+        addresses << u'&' + name;
+    h << "\n// Every one of them, in the order of their files' names.\n"
+         "inline constexpr const PictureData *all[] = { " << addresses.join(QStringLiteral(", ")) << " };\n"
+         "\n} // namespace pictures\n";
+    out << "} // namespace\n\nnamespace pictures {\n" << entries.join(QString()) << "} // namespace pictures\n";
+    h.flush();
     out.flush();
-    QFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
-        std::fprintf(stderr, "bakepictures: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return write(argv[1], header) && write(argv[2], source) ? 0 : 1;
 }
