@@ -16,20 +16,15 @@ bool isAbsolute(const QByteArray &path)
     return path.startsWith('/');
 }
 
-// "/a/./b//c/../d/" as "/a/b/d": the same folder, written once. `path` is absolute.
+// "/a/./b//c/../d/" as "/a/b/c/../d": the same folder, written once. ".." stays: after a
+// symbolic link it leads up from where the link led, as the kernel takes it, which no reading
+// of the text can tell. `path` is absolute.
 QByteArray cleanPath(const QByteArray &path)
 {
     QList<QByteArray> kept;
-    for (const QByteArray &part : path.split('/')) {
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!kept.isEmpty())
-                kept.removeLast();
-            continue;
-        }
-        kept.append(part);
-    }
+    for (const QByteArray &part : path.split('/'))
+        if (!part.isEmpty() && part != ".")
+            kept.append(part);
     return '/' + kept.join('/');
 }
 

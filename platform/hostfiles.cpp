@@ -3,10 +3,13 @@
 
 #include <QList>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 // "." and ".." would step out of place, and "/" separates components on this system.
@@ -90,43 +93,57 @@ bool readLink(const QByteArray &path, QByteArray *target)
     return true;
 }
 
-// Follows at most `mostLinks` links; nullopt where there are more. A listing of every document
-// follows some hundred components, so each is read in place, with no copy of its own.
-std::optional<QByteArray> follow(const QByteArray &path, int mostLinks, qsizetype linkFree)
+// A link being walked: where it is, and its target with how far the walk has come in it. The
+// path asked for is the first, with no link of its own.
+struct Walking {
+    QByteArray link;
+    QByteArray target;
+    qsizetype at = 0;
+};
+
+// One resolution as the kernel walks it: component by component, ".." from where the links have
+// led, at most kMostLinks links in all. What is still ahead is the stack of targets being
+// walked, so memory stays within the path and the targets of as many links.
+Reached follow(const QByteArray &path)
 {
-    QByteArray ahead = path;                  // what is still to be walked
-    qsizetype at = linkFree;
-    QByteArray reached = path.left(linkFree); // "" stands for "/"; no link in it
-    if (reached == "/")
-        reached.clear();
-    reached.reserve(path.size() + 64);
-    char target[4096];
+    std::vector<Walking> walking{ { {}, path } };
+    QByteArray reached;                       // "" stands for "/"; no link in it
     int links = 0;
-    while (at <= ahead.size()) {
-        qsizetype end = ahead.indexOf('/', at);
+    for (;;) {
+        // A target walked to its end is done only once its last component is: a link there
+        // is still part of it.
+        while (!walking.empty() && walking.back().at >= walking.back().target.size())
+            walking.pop_back();
+        if (walking.empty())
+            return { reached.isEmpty() ? QByteArray("/") : reached, Reached::None };
+        Walking &top = walking.back();
+        qsizetype end = top.target.indexOf('/', top.at);
         if (end < 0)
-            end = ahead.size();
-        const QByteArrayView component(ahead.constData() + at, end - at);
-        at = end + 1;
+            end = top.target.size();
+        const QByteArray component = top.target.mid(top.at, end - top.at);
+        top.at = end + 1;
         if (component.isEmpty() || component == ".")
             continue;
         if (component == "..") {
             reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
             continue;
         }
-        const qsizetype before = reached.size();
-        reached += '/';
-        reached += component;
-        const ssize_t length = ::readlink(reached.constData(), target, sizeof target);
-        if (length < 0)                       // no link: a file, a folder, or nothing yet
+        const QByteArray next = reached + '/' + component;
+        QByteArray target;
+        if (!readLink(next, &target)) {       // no link: a file, a folder, or nothing yet
+            reached = next;
             continue;
-        if (++links > mostLinks)
-            return std::nullopt;
-        reached.truncate(target[0] == '/' ? 0 : before);
-        ahead = QByteArray(target, length) + '/' + ahead.mid(std::min(at, ahead.size()));
-        at = 0;
+        }
+        // Met again while its own target is still being walked, a link would be met so again
+        // and again: no bound, however large, would end the walk.
+        if (std::any_of(walking.begin(), walking.end(), [&](const Walking &w) { return w.link == next; }))
+            return { {}, Reached::LinkLoop };
+        if (++links > kMostLinks)
+            return { {}, Reached::TooManyLinks };
+        if (target.startsWith('/'))
+            reached.clear();
+        walking.push_back({ next, target });
     }
-    return reached.isEmpty() ? QByteArray("/") : reached;
 }
 
 bool isExecutableFile(const QByteArray &path)
@@ -138,6 +155,7 @@ bool isExecutableFile(const QByteArray &path)
 struct Lookup {
     QByteArray found;
     QByteArray dangling;
+    int danglingError = 0;                // why the system reaches nothing through it
 };
 
 Lookup lookUp(const QByteArray &program, const QList<QByteArray> &folders)
@@ -153,8 +171,10 @@ Lookup lookUp(const QByteArray &program, const QList<QByteArray> &folders)
         }
         struct stat info;
         if (lookup.dangling.isEmpty() && ::lstat(candidate.constData(), &info) == 0 && S_ISLNK(info.st_mode)
-            && ::stat(candidate.constData(), &info) != 0)
+            && ::stat(candidate.constData(), &info) != 0) {
             lookup.dangling = candidate;
+            lookup.danglingError = errno;
+        }
     }
     return lookup;
 }
@@ -175,24 +195,21 @@ QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath)
     return findBelow(driveFolder, components, 0).path;
 }
 
-// Component by component, ".." from where the links have led, as the kernel does. A link to
-// nothing is followed too, since a viewer that saves would create its target. Beyond the
-// system's limit, the links are followed a good way further to tell a loop from a long chain.
+// A relative path is taken from the folder this process runs in, as the kernel takes it.
 Reached finalPath(const QByteArray &path)
 {
-    return finalPathBelow({}, path);
+    if (path.startsWith('/'))
+        return follow(path);
+    char folder[PATH_MAX];
+    if (!::getcwd(folder, sizeof folder) || folder[0] != '/')
+        return { path, Reached::None };       // the folder is gone: nothing is followed from it
+    return follow(QByteArray(folder) + '/' + path);
 }
 
-// The folder's own components are not read again: a listing of every document would read
-// each of them once for every document.
+// The folder's links are followed already; the walk counts the whole path's links as one.
 Reached finalPathBelow(const QByteArray &reachedFolder, const QByteArray &relative)
 {
-    constexpr int kLongestChainTold = 4096;
-    const QByteArray path = reachedFolder.isEmpty() ? relative : reachedFolder + '/' + relative;
-    const qsizetype linkFree = reachedFolder.size();
-    if (const auto reached = follow(path, kMostLinks, linkFree))
-        return { *reached, Reached::None };
-    return { {}, follow(path, kLongestChainTold, linkFree) ? Reached::TooManyLinks : Reached::LinkLoop };
+    return finalPath(reachedFolder.isEmpty() ? relative : reachedFolder + '/' + relative);
 }
 
 bool isInside(const QByteArray &path, QByteArray folder)
@@ -220,6 +237,8 @@ Viewer findViewer(const QString &program, const QList<QByteArray> &environment)
         if (!own.dangling.isEmpty()) {
             viewer.dangling = own.dangling;
             readLink(own.dangling, &viewer.danglingTarget);
+            if (own.danglingError == ELOOP)
+                viewer.danglingLinks = finalPath(own.dangling).problem;
             return viewer;
         }
     }

@@ -21,6 +21,9 @@ constexpr Wording kWordings[] = {
     { Refusal::NotAFile,            "Cannot open the document %D: %1 is %R, not a file." },
     { Refusal::Unreadable,          "Cannot read the document %D (%1): %R." },
     { Refusal::ViewerLinkToNothing, "Cannot start %P: %1 on PATH is a symbolic link to %2, which does not exist." },
+    { Refusal::ViewerLinkLoop,      "Cannot start %P: %1 on PATH is a symbolic link that goes round in a loop." },
+    { Refusal::ViewerTooManyLinks,  "Cannot start %P: %1 on PATH is a symbolic link that leads through more than %R "
+                                    "symbolic links (too many symbolic links)." },
     { Refusal::NoViewer,            "Cannot start %P: there is no program of that name on PATH, "
                                     "and no xdg-open to stand in for it." },
     { Refusal::MissingDocument,     "Cannot find the document %D (looked for %1)." },

@@ -102,6 +102,10 @@ std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
         return Refusal{ kind, program, dosPath, std::move(paths), {} };
     };
     const Viewer viewer = findViewer(program, g_host.environment);
+    if (viewer.danglingLinks == Reached::LinkLoop)
+        return refused(Refusal::ViewerLinkLoop, { viewer.dangling });
+    if (viewer.danglingLinks == Reached::TooManyLinks)
+        return refused(Refusal::ViewerTooManyLinks, { viewer.dangling }, QString::number(kMostLinks));
     if (!viewer.dangling.isEmpty())
         return refused(Refusal::ViewerLinkToNothing, { viewer.dangling, viewer.danglingTarget });
     if (viewer.path.isEmpty())

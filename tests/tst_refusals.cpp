@@ -63,6 +63,13 @@ QList<Case> cases()
         { "viewer a link to nothing", Refusal::ViewerLinkToNothing, drive,
           { "f hintro/vocab.txt", "l ROOT/bin/notepad.exe>ROOT/gone" }, kVocab,
           u"Cannot start notepad.exe: ROOT/bin/notepad.exe on PATH is a symbolic link to ROOT/gone, which does not exist."_s },
+        { "viewer links in a loop", Refusal::ViewerLinkLoop, drive,
+          { "f hintro/vocab.txt", "l ROOT/bin/notepad.exe>a", "l ROOT/bin/a>notepad.exe" }, kVocab,
+          u"Cannot start notepad.exe: ROOT/bin/notepad.exe on PATH is a symbolic link that goes round in a loop."_s },
+        { "viewer through too many links", Refusal::ViewerTooManyLinks, drive,
+          { "f hintro/vocab.txt", "c ROOT/bin/notepad.exe 41" }, kVocab,
+          u"Cannot start notepad.exe: ROOT/bin/notepad.exe on PATH is a symbolic link that leads through more than "
+          u"40 symbolic links (too many symbolic links)."_s },
         { "no viewer", Refusal::NoViewer, drive, { "f hintro/vocab.txt" }, kVocab,
           u"Cannot start notepad.exe: there is no program of that name on PATH, and no xdg-open to stand in for it."_s },
         { "missing, for the stand-in", Refusal::MissingDocument, drive, { "d hintro", "v xdg-open" }, kVocab,

@@ -165,6 +165,7 @@ void tst_StartProgram::driveFolder_data()
     QTest::newRow("tilde of another user")   << "~bob/c"     << ""      << "START/~bob/c";   // no such expansion
     QTest::newRow("relative")                << "dos/c"      << ""      << "START/dos/c";
     QTest::newRow("trailing slash, dots")    << "/srv/./dos/c/" << ""   << "/srv/dos/c";
+    QTest::newRow("up, kept for the system") << "/srv/dos/../c" << ""   << "/srv/dos/../c";   // dos may be a link
 }
 
 void tst_StartProgram::driveFolder()

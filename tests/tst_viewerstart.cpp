@@ -19,6 +19,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -52,6 +53,10 @@ private slots:
     void onlyAReadableRegularFileIsOpened_data();
     void onlyAReadableRegularFileIsOpened();
     void viewerThatIsADanglingLink();
+    void linksFollowedAsTheSystemDoes_data();
+    void linksFollowedAsTheSystemDoes();
+    void whyAViewerCannotStart_data();
+    void whyAViewerCannotStart();
     void letterCaseAsOnTheDosDisk_data();
     void letterCaseAsOnTheDosDisk();
 
@@ -67,7 +72,8 @@ private:
     // Starts the program, closes its start-up About window with OK, and clicks the book.
     void startAndOpenVocabulary(const QProcessEnvironment &env, const QString &folder = {},
                                 const QStringList &args = {});
-    void runAsAnotherUser();
+    // As nobody, or as a user id that no other process has, for limits counted per user.
+    void runAsAnotherUser(bool ownUserId = false);
     bool viewerStarted() const;
     // The program tells why it opens nothing: its box comes up, no viewer starts, and its
     // stderr has the box's text, one line that each pattern matches.
@@ -159,14 +165,14 @@ void tst_ViewerStart::startAndOpenVocabulary(const QProcessEnvironment &env, con
 
 // Root reads a file whatever its mode. Where the test runs as root, the program runs as the
 // unprivileged user nobody, from a copy it can reach, with the test's folders made its own.
-void tst_ViewerStart::runAsAnotherUser()
+void tst_ViewerStart::runAsAnotherUser(bool ownUserId)
 {
     if (::geteuid() != 0)
         return;
     const passwd *nobody = ::getpwnam("nobody");
     QVERIFY2(nobody, "there is no user nobody to run the program as");
-    const uid_t uid = nobody->pw_uid;
-    const gid_t gid = nobody->pw_gid;
+    const uid_t uid = ownUserId ? uid_t(61000 + ::getpid() % 4000) : nobody->pw_uid;
+    const gid_t gid = ownUserId ? gid_t(uid) : nobody->pw_gid;
     QVERIFY(QDir().mkpath(path(QStringLiteral("program"))));
     QVERIFY(QFile::copy(QStringLiteral(HINTRO_BINARY), path(QStringLiteral("program/hintro"))));
     m_program = path(QStringLiteral("program/hintro"));
@@ -344,10 +350,14 @@ void tst_ViewerStart::driveFolderFromTheStart_data()
     QTest::newRow("home folder")             << "~/dos/c"          << "home/dos/c";
     QTest::newRow("the home folder itself")  << "~"                << "home";
     QTest::newRow("absolute")                << "ROOT/abs/c"       << "abs/c";
+    // link and start/link lead to real/sub: ".." after them is real/.
+    QTest::newRow("through a link, then up")           << "ROOT/link/../c" << "real/c";
+    QTest::newRow("relative, through a link, then up") << "link/../c"      << "real/c";
 }
 
 // A relative HINTRO_DRIVE_C is taken against the folder the program was started in, and a
 // leading ~/ is the home folder, as a desktop entry's Exec=env HINTRO_DRIVE_C=~/dos/c means it.
+// ".." is taken as the system takes it: up from where a link has led.
 void tst_ViewerStart::driveFolderFromTheStart()
 {
     QFETCH(QString, driveC);
@@ -355,6 +365,9 @@ void tst_ViewerStart::driveFolderFromTheStart()
     makeFile(expected + QLatin1String("/hintro/vocab.txt"));
     QVERIFY(QDir().mkpath(path(QStringLiteral("start"))));
     QVERIFY(QDir().mkpath(path(QStringLiteral("home"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("real/sub"))));
+    for (const QString &link : { QStringLiteral("link"), QStringLiteral("start/link") })
+        QVERIFY(QFile::link(path(QStringLiteral("real/sub")), path(link)));
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HINTRO_DRIVE_C"), driveC.replace(QLatin1String("ROOT"), m_setup->path()));
     env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
@@ -646,6 +659,193 @@ void tst_ViewerStart::viewerThatIsADanglingLink()
         return;
 
     expectRefusal({ QStringLiteral("notepad\\.exe"), QStringLiteral("dangling|does not exist") });
+}
+
+namespace {
+// "l*3" as "l/l/l": a path of that one name, so many times over.
+QString expanded(const QString &target)
+{
+    static const QRegularExpression repeated(QStringLiteral("([^/*]+)\\*(\\d+)"));
+    QString result = target;
+    for (QRegularExpressionMatch m; (m = repeated.match(result)).hasMatch();) {
+        QStringList names;
+        for (int i = 0; i < m.captured(2).toInt(); ++i)
+            names.append(m.captured(1));
+        result.replace(m.capturedStart(), m.capturedLength(), names.join(u'/'));
+    }
+    return result;
+}
+
+// "from>to" for each link of a ring of `length` links that starts at vocab.txt.
+QStringList ring(int length)
+{
+    QStringList links;
+    for (int i = 0; i < length; ++i)
+        links.append(QStringLiteral("%1>%2").arg(i == 0 ? QStringLiteral("vocab.txt") : QStringLiteral("r%1").arg(i),
+                                                 i == length - 1 ? QStringLiteral("vocab.txt") : QStringLiteral("r%1").arg(i + 1)));
+    return links;
+}
+
+// The processes and threads whose real user is `uid`, as the system counts them for its limit.
+int tasksOf(uid_t uid)
+{
+    int tasks = 0;
+    for (const QString &process : QDir(QStringLiteral("/proc")).entryList({ QStringLiteral("[0-9]*") }, QDir::Dirs))
+        for (const QString &task : QDir(QStringLiteral("/proc/%1/task").arg(process)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile status(QStringLiteral("/proc/%1/task/%2/status").arg(process, task));
+            if (status.open(QIODevice::ReadOnly)
+                && status.readAll().contains(QStringLiteral("\nUid:\t%1\t").arg(uid).toLatin1()))
+                ++tasks;
+        }
+    return tasks;
+}
+} // namespace
+
+void tst_ViewerStart::linksFollowedAsTheSystemDoes_data()
+{
+    QTest::addColumn<QStringList>("links");        // "name>target" in the drive's hintro/; "l*3" is "l/l/l"
+    QTest::addColumn<QString>("opened");           // what the viewer gets, in the drive folder; "" refused
+    QTest::addColumn<QStringList>("message");      // patterns its line on stderr matches
+    const QStringList loop = { QStringLiteral("go round in a loop") };
+    const QStringList tooMany = { QStringLiteral("more than 40 symbolic links"), QStringLiteral("too many symbolic links") };
+    QTest::newRow("a folder link into itself, 200 deep")
+        << QStringList{ "vocab.txt>l*200", "l>l*200" } << "" << loop;
+    QTest::newRow("a folder link into itself, 800 deep")
+        << QStringList{ "vocab.txt>l*800", "l>l*800" } << "" << loop;
+    QTest::newRow("a link to itself through its folder")
+        << QStringList{ "vocab.txt>../hintro/vocab.txt" } << "" << loop;
+    QTest::newRow("two links to each other")
+        << QStringList{ "vocab.txt>a", "a>vocab.txt" } << "" << loop;
+    // Each x leads to its own folder and is done with; the walk counts every one of them.
+    QTest::newRow("40 links in all, each done with")
+        << QStringList{ "vocab.txt>x*39/real.txt", "x>." } << "hintro/real.txt" << QStringList();
+    QTest::newRow("41 links in all, each done with")
+        << QStringList{ "vocab.txt>x*40/real.txt", "x>." } << "" << tooMany;
+    QTest::newRow("a folder link in every component, 41 in all")
+        << QStringList{ "vocab.txt>d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/real.txt",
+                        "d>../hintro" } << "" << tooMany;
+    // A ring longer than the system follows is cut short before it comes round.
+    QTest::newRow("a ring of 50 links") << ring(50) << "" << tooMany;
+}
+
+// Links are followed as the kernel follows them: at most 40 in one walk, however they nest,
+// and at once, within the memory of the path. A link met again inside its own target goes
+// round in a loop; a walk through more than 40 links otherwise has too many.
+void tst_ViewerStart::linksFollowedAsTheSystemDoes()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, message);
+    makeFile(QStringLiteral("drive_c/hintro/real.txt"));
+    for (const QString &link : links)
+        QVERIFY2(QFile::link(expanded(link.section(u'>', 1)), path(QStringLiteral("drive_c/hintro/") + link.section(u'>', 0, 0))),
+                 qPrintable(link));
+    startToMainWindow(environment());
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 pid = m_hintro->processId();
+    const qint64 cpuBefore = processStat(pid).cpuMs;
+    const qint64 peakBefore = peakMemoryKb(pid);
+    m_x.clickOn(m_main, m_book);
+
+    if (!opened.isEmpty()) {
+        QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
+        QCOMPARE(shimRecord(shim()).arguments, QStringList{ path(QStringLiteral("drive_c/") + opened) });
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("hintro")).isEmpty() || viewerStarted(),
+                                  "no message came up", 5000);
+    }
+    const qint64 cpu = processStat(pid).cpuMs - cpuBefore;
+    const qint64 grown = peakMemoryKb(pid) - peakBefore;
+    QVERIFY2(cpu < 1000, qPrintable(QStringLiteral("the program took %1 ms of processor time").arg(cpu)));
+    QVERIFY2(grown < 20 * 1024, qPrintable(QStringLiteral("the program's peak memory grew by %1 KiB").arg(grown)));
+    if (opened.isEmpty())
+        expectRefusal(message);
+}
+
+void tst_ViewerStart::whyAViewerCannotStart_data()
+{
+    QTest::addColumn<QString>("viewer");           // what notepad.exe on PATH is, or what its start meets
+    QTest::addColumn<QString>("driveFolder");      // within the test's folder
+    QTest::addColumn<QStringList>("message");      // patterns its line on stderr matches; none: it starts
+    QTest::newRow("links on PATH that go round")
+        << "loop" << "drive_c"
+        << QStringList{ R"(^hintro: Cannot start notepad\.exe: .*/bin/notepad\.exe on PATH is a symbolic link that goes round in a loop\.$)" };
+    QTest::newRow("links on PATH, 41 of them")
+        << "links41" << "drive_c"
+        << QStringList{ R"(^hintro: Cannot start notepad\.exe: .*/bin/notepad\.exe on PATH is a symbolic link that leads through more than 40 symbolic links)" };
+    QTest::newRow("no process left for the viewer")
+        << "processes" << "drive_c"
+        << QStringList{ R"(^hintro: Cannot start notepad\.exe \(.*/bin/notepad\.exe\): Resource temporarily unavailable\.$)" };
+    QTest::newRow("a script with no #! line")
+        << "script" << "drive_c" << QStringList();
+    QTest::newRow("a script with no #! line, in a folder a shell would read")
+        << "script" << R"(it's "$HOME"; `x` * \n)" << QStringList();
+}
+
+// A viewer that cannot start is told with the system's own reason; a script with no #! line
+// is run by /bin/sh, as a shell would run it, with the document path its one argument.
+void tst_ViewerStart::whyAViewerCannotStart()
+{
+    QFETCH(QString, viewer);
+    QFETCH(QString, driveFolder);
+    QFETCH(QStringList, message);
+    makeFile(driveFolder + QLatin1String("/hintro/vocab.txt"));
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("HINTRO_DRIVE_C"), path(driveFolder));
+    if (viewer == QLatin1String("loop")) {
+        QVERIFY(QFile::remove(shim()));
+        QVERIFY(QFile::link(QStringLiteral("a"), shim()));
+        QVERIFY(QFile::link(QStringLiteral("notepad.exe"), path(QStringLiteral("bin/a"))));
+    } else if (viewer == QLatin1String("links41")) {
+        QVERIFY(QFile::rename(shim(), path(QStringLiteral("bin/real-viewer"))));
+        for (int i = 0; i < 41; ++i)
+            QVERIFY(QFile::link(i == 40 ? QStringLiteral("real-viewer") : QStringLiteral("v%1").arg(i + 1),
+                                i == 0 ? shim() : path(QStringLiteral("bin/v%1").arg(i))));
+    } else if (viewer == QLatin1String("script")) {
+        QFile script(shim());
+        QVERIFY(script.open(QIODevice::ReadWrite));
+        const QByteArray text = script.readAll();
+        QVERIFY(text.startsWith("#!"));
+        QVERIFY(script.resize(0));
+        script.write(text.mid(text.indexOf('\n') + 1));
+    } else if (viewer == QLatin1String("processes")) {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("home"))));
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        runAsAnotherUser(true);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    startToMainWindow(env);
+    if (QTest::currentTestFailed())
+        return;
+    if (viewer == QLatin1String("processes")) {
+        // One more process than the program has now: its first fork is made, the second is not.
+        const pid_t pid = pid_t(m_hintro->processId());
+        const uid_t uid = QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId();
+        const rlim_t most = rlim_t(tasksOf(uid) + 1);
+        if (::geteuid() == uid) {
+            const rlimit limit = { most, most };
+            QCOMPARE(::prlimit(pid, RLIMIT_NPROC, &limit, nullptr), 0);
+        } else {
+            // Root may lack the right to set another user's limits; that user has it.
+            const QString missing = missingProgram(QStringLiteral("setpriv"), QStringLiteral("util-linux"));
+            QVERIFY2(missing.isEmpty(), qPrintable(missing));
+            const QString user = QString::number(uid);
+            const ChildRun limited = runChild(QStringLiteral("setpriv"),
+                                              { "--reuid=" + user, "--regid=" + user, "--clear-groups", "prlimit",
+                                                "--pid", QString::number(pid), QStringLiteral("--nproc=%1").arg(most) },
+                                              userEnvironment());
+            QVERIFY2(limited.status == 0, qPrintable(limited.errors));
+        }
+    }
+    m_x.clickOn(m_main, m_book);
+    if (message.isEmpty()) {
+        QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
+        QCOMPARE(shimRecord(shim()).arguments, QStringList{ path(driveFolder + QLatin1String("/hintro/vocab.txt")) });
+        return;
+    }
+    expectRefusal(message);
 }
 
 void tst_ViewerStart::letterCaseAsOnTheDosDisk_data()

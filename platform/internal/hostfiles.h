@@ -15,7 +15,10 @@
 QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath);
 
 // The path the system reaches when it opens `path`, every symbolic link followed, as the kernel
-// does. A link to nothing is followed too.
+// does: at most kMostLinks links in the whole walk. A link to nothing is followed too. A link
+// met again while its own target is still being walked goes round in a loop, which no number
+// of links would end; any other walk through more links than that has too many. A relative
+// `path` is taken from the folder this process runs in.
 struct Reached {
     enum Problem { None, LinkLoop, TooManyLinks };
     QByteArray path;                      // "" unless problem is None
@@ -34,11 +37,13 @@ bool isInside(const QByteArray &path, QByteArray folder);
 // $PATH of `environment` (NAME=value) that has one, else xdg-open standing in for it. Empty entries of PATH
 // are skipped, relative ones are taken against the folder the program runs in, and an unset
 // PATH is /bin:/usr/bin. A symbolic link of that name that leads to nothing is noted, and then
-// nothing stands in.
+// nothing stands in: one that leads to no file, or one whose links go round in a loop or are
+// too many.
 struct Viewer {
     QByteArray path;                      // "" when there is none
     bool standIn = false;
     QByteArray dangling;                  // a link of the program's name on PATH to nothing
     QByteArray danglingTarget;            // where it leads
+    Reached::Problem danglingLinks = Reached::None;   // or why its links lead nowhere
 };
 Viewer findViewer(const QString &program, const QList<QByteArray> &environment);

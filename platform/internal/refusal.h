@@ -18,6 +18,8 @@ struct Refusal {
         NotAFile,                         // paths: where the document leads; reason: what it is
         Unreadable,                       // paths: where the document leads; reason: the system's
         ViewerLinkToNothing,              // paths: the link on PATH, its target
+        ViewerLinkLoop,                   // paths: the link on PATH whose links go round
+        ViewerTooManyLinks,               // paths: that link; reason: the most links followed
         NoViewer,
         MissingDocument,                  // paths: the file looked for
         ViewerFailed,                     // paths: the viewer; reason: the system's

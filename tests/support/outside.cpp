@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <unistd.h>
 
 QString missingProgram(const QString &program, const QString &package)
 {
@@ -305,6 +306,18 @@ ProcessStat processStat(qint64 pid)
     if (open < 0 || close < open)
         return {};
     const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    const qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();   // utime, stime
     return { fields.value(0).isEmpty() ? char(0) : fields.value(0).at(0), fields.value(1).toLongLong(),
-             line.mid(open + 1, close - open - 1) };
+             line.mid(open + 1, close - open - 1), ticks * 1000 / ::sysconf(_SC_CLK_TCK) };
+}
+
+qint64 peakMemoryKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
 }

@@ -20,7 +20,8 @@
 //                                       x.tool("xprop", args) any other X client on it,
 //                                       x.run(program, args) a child on it to its end
 //   x.startWindowManager()              openbox on it; x.frameOf(window) the frame it adds
-//   processStat(pid)                    state, parent and name from /proc/PID/stat
+//   processStat(pid)                    state, parent, name and processor time from /proc/PID/stat;
+//                                       peakMemoryKb(pid) its peak resident memory so far
 #pragma once
 
 #include <QMargins>
@@ -151,11 +152,16 @@ private:
 };
 
 // What /proc/PID/stat tells of a process: its state ('R', 'S', 'Z'...; 0 when there is no
-// such process), its parent, and its command name.
+// such process), its parent, its command name, and the processor time all its threads have
+// used, in user and system mode together.
 struct ProcessStat {
     char state = 0;
     qint64 parent = 0;
     QByteArray name;
+    qint64 cpuMs = 0;
     bool running() const { return state != 0 && state != 'Z' && state != 'X'; }
 };
 ProcessStat processStat(qint64 pid);
+// The most resident memory the process has had so far (VmHWM of /proc/PID/status), in KiB;
+// 0 when there is no such process.
+qint64 peakMemoryKb(qint64 pid);
