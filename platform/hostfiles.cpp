@@ -206,12 +206,6 @@ Reached finalPath(const QByteArray &path)
     return follow(QByteArray(folder) + '/' + path);
 }
 
-// The folder's links are followed already; the walk counts the whole path's links as one.
-Reached finalPathBelow(const QByteArray &reachedFolder, const QByteArray &relative)
-{
-    return finalPath(reachedFolder.isEmpty() ? relative : reachedFolder + '/' + relative);
-}
-
 bool isInside(const QByteArray &path, QByteArray folder)
 {
     if (!folder.endsWith('/'))

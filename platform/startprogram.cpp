@@ -70,9 +70,8 @@ Looked checkDocument(const QString &program, const QString &dosPath, const Reach
     // A drive folder filled from an archive or a shared disk must not send the viewer elsewhere
     // through a symbolic link; links that stay inside it serve as the file they lead to. This is
     // checked as the document is opened: a link changed after that is the viewer's matter.
-    // Below the drive folder, only the document's own part of the path is followed again.
-    const Reached document = drive.problem ? finalPath(named)
-                                           : finalPathBelow(drive.path, named.mid(g_host.driveFolder.size() + 1));
+    // The document's path is walked whole, as the kernel walks it: the drive folder's links count.
+    const Reached document = finalPath(named);
     const QByteArray linked = document.problem ? named : g_host.driveFolder;
     if (document.problem == Reached::LinkLoop || drive.problem == Reached::LinkLoop)
         return { named, refused(Refusal::LinkLoop, { linked }) };
@@ -98,8 +97,8 @@ std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
     if (const auto *refusal = std::get_if<Refusal>(&looked.found))
         return *refusal;
     const Found &found = std::get<Found>(looked.found);
-    const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}) {
-        return Refusal{ kind, program, dosPath, std::move(paths), {} };
+    const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}, QString reason = {}) {
+        return Refusal{ kind, program, dosPath, std::move(paths), std::move(reason) };
     };
     const Viewer viewer = findViewer(program, g_host.environment);
     if (viewer.danglingLinks == Reached::LinkLoop)

@@ -13,9 +13,8 @@ bool documentPresent(const QByteArray &driveFolder, const QString &commandLine)
     const QByteArray named = hostPath(driveFolder, commandLine.section(QLatin1Char(' '), 1));
     if (named.isEmpty())
         return false;
-    // The drive folder's links are followed, then only the document's own part below it.
     const Reached drive = finalPath(driveFolder);
-    const Reached document = drive.problem ? finalPath(named) : finalPathBelow(drive.path, named.mid(driveFolder.size() + 1));
+    const Reached document = finalPath(named);
     if (drive.problem != Reached::None || document.problem != Reached::None || !isInside(document.path, drive.path))
         return false;
     struct stat info;

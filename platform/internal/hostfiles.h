@@ -25,9 +25,6 @@ struct Reached {
     Problem problem = None;
 };
 Reached finalPath(const QByteArray &path);
-// The same for `relative` in a folder whose path, with its links followed, is `reachedFolder`
-// (as finalPath() gave it): the links below that folder are followed, and counted.
-Reached finalPathBelow(const QByteArray &reachedFolder, const QByteArray &relative);
 constexpr int kMostLinks = 40;            // as many as the system itself follows
 
 // True when `path` lies inside `folder` (both without links).
