@@ -4,8 +4,10 @@
 #include "commandline.h"
 #include "identity.h"
 #include "process.h"
+#include "sessionbus.h"
 #include "start.h"
 #include "startprogram.h"
+#include "systemlimits.h"
 #include "titlecommands.h"
 
 #include <cerrno>
@@ -62,8 +64,10 @@ int main(int argc, char **argv)
         break;
     }
 
+    fitWithinLimits();
     if (start.sessionBus)
         qputenv("DBUS_SESSION_BUS_ADDRESS", *start.sessionBus);
+    leaveSilentSessionBus(environment);
     ToolkitArguments toolkit(argv[0], start.toolkitArguments);
     Application program(toolkit.argc(), toolkit.argv(), start.options);
     process::serveCloseRequests();

@@ -1,7 +1,7 @@
 // The desktop's search from outside: the installed service on a private session bus, started
 // by its first call, asked as the shell's search and the runner ask it, with what opens.
 #include "outside.h"
-#include "sessionbus.h"
+#include "privatebus.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

@@ -1,5 +1,5 @@
 // A private session bus for the search service's tests, and a display that only notes its clients.
-#include "sessionbus.h"
+#include "privatebus.h"
 
 #include "outside.h"
 
