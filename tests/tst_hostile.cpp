@@ -261,9 +261,12 @@ void tst_Hostile::limits()
     m_setup->addDocument(QStringLiteral("hintro/vocab.txt"));
     const QString viewer = m_setup->addViewer();
     const bool asRoot = ::geteuid() == 0;
+    // A user id no other process has: the process limit counts every process of its user, and
+    // other tests run as nobody at the same time.
+    const uint user = 57000 + uint(::getpid()) % 4000;
     if (asRoot)                                    // the viewer notes its start beside itself
         for (const QString &path : { m_setup->runtimeFolder(), m_setup->viewerFolder(), viewer })
-            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), user, user), 0);
     m_hintro->setProcessEnvironment(m_setup->env);
     const int scale = resource == RLIMIT_AS ? 1024 : 1;   // ulimit -v counts kibibytes
     m_hintro->setChildProcessModifier([resource, soft, hard, scale] {
@@ -274,7 +277,7 @@ void tst_Hostile::limits()
     QElapsedTimer clock;
     clock.start();
     if (asRoot)
-        m_hintro->start(QStringLiteral("setpriv"), { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+        m_hintro->start(QStringLiteral("setpriv"), { QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
                                                      QStringLiteral("--clear-groups"), QStringLiteral("--"), program });
     else
         m_hintro->start(program, {});
