@@ -50,6 +50,20 @@ void describeOptions(QCommandLineParser &parser, bool listToolkitOptions, const 
     parser.setApplicationDescription(description);
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOptions({
+        { QStringLiteral("list"),
+          QStringLiteral("Lists each title the window offers: its system, its document, the file that "
+                         "is opened for it and whether that file is there; needs no display.") },
+        { QStringLiteral("open"),
+          QStringLiteral("Opens the title's document as OK does in the window, with no window; "
+                         "letter case and spaces at either end need not match."),
+          QStringLiteral("title") },
+        { QStringLiteral("system"),
+          QStringLiteral("With --open: the system of the title, for a title on more than one."),
+          QStringLiteral("system") },
+        { QStringLiteral("vocabulary"),
+          QStringLiteral("Opens the vocabulary document as the book does, with no window.") },
+    });
     for (const ToolkitOption &o : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
                                   o.valueName ? QString::fromLatin1(o.valueName) : QString());
@@ -88,6 +102,32 @@ CommandLine usageError(QString problem)
     return line;
 }
 
+// --list, --open TITLE [--system SYSTEM] or --vocabulary into `line`: what is wrong, or "".
+QString titleAction(const QCommandLineParser &parser, CommandLine &line)
+{
+    const QString open = QStringLiteral("open"), system = QStringLiteral("system");
+    const bool list = parser.isSet(QStringLiteral("list")), vocabulary = parser.isSet(QStringLiteral("vocabulary"));
+    if (int(list) + int(parser.isSet(open)) + int(vocabulary) > 1)
+        return QStringLiteral("--list, --open and --vocabulary go one at a time");
+    if (parser.isSet(system) && !parser.isSet(open))
+        return QStringLiteral("--system goes with --open");
+    if (parser.values(open).size() > 1)
+        return QStringLiteral("--open takes one title");
+    if (parser.values(system).size() > 1)
+        return QStringLiteral("--system takes one system");
+    if (list)
+        line.action = CommandLine::Action::List;
+    if (vocabulary)
+        line.action = CommandLine::Action::Vocabulary;
+    if (parser.isSet(open)) {
+        line.action = CommandLine::Action::Open;
+        line.title = parser.value(open);
+        if (parser.isSet(system))
+            line.system = parser.value(system);
+    }
+    return {};
+}
+
 bool written(std::FILE *stream)
 {
     return std::fflush(stream) == 0 && !std::ferror(stream);
@@ -113,9 +153,12 @@ CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &envi
             problem[0] = problem[0].toLower();
         return usageError(outsideText(problem));
     }
+    const QString open = QStringLiteral("open");
     if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument '%1' (hintro takes none)")
-                              .arg(outsideText(typedArgument(arguments, argv, parser.positionalArguments().first()))));
+        return usageError(QStringLiteral("unexpected argument '%1' (%2)")
+                              .arg(outsideText(typedArgument(arguments, argv, parser.positionalArguments().first())),
+                                   parser.isSet(open) ? QStringLiteral("a title of several words is one argument: quote it")
+                                                      : QStringLiteral("hintro takes none")));
 
     CommandLine line;
     if (parser.isSet(QStringLiteral("version")))
@@ -124,6 +167,8 @@ CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &envi
         line.action = CommandLine::Action::HelpAll;
     else if (parser.isSet(QStringLiteral("help")))
         line.action = CommandLine::Action::Help;
+    else if (const QString problem = titleAction(parser, line); !problem.isEmpty())
+        return usageError(problem);
 
     for (const ToolkitOption &o : kToolkitOptions) {
         const QString name = QString::fromLatin1(o.name);

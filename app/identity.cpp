@@ -15,6 +15,8 @@ QString helpText(const QString &documentFolder)
                "folder hintro starts in, and ~/ is your home folder), else\n"
                "$XDG_DATA_HOME/hintro/drive_c, else ~/.local/share/hintro/drive_c.\n"
                "The documents go into: %1\n"
+               "hintro comes with no documents: hintro --list tells which file each title\n"
+               "needs and where it goes.\n"
                "The viewer is the program notepad.exe on your PATH (write.exe for a .wri\n"
                "document), or xdg-open when there is none.")
         .arg(documentFolder);

@@ -7,7 +7,7 @@ namespace identity {
 
 inline constexpr char kName[] = "hintro";
 inline constexpr char kVersion[] = HINTRO_VERSION;
-inline constexpr char kDesktopFileName[] = "hintro";
+inline constexpr char kDesktopFileName[] = "org.quindral.hintro";   // the desktop entry, as the application id
 
 // The drive folder, which stands for drive c:, is named by this variable, or lies in this
 // folder under the user's data folder.

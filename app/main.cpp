@@ -4,8 +4,11 @@
 #include "commandline.h"
 #include "identity.h"
 #include "process.h"
+#include "sessionbus.h"
 #include "start.h"
 #include "startprogram.h"
+#include "systemlimits.h"
+#include "titlecommands.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -48,12 +51,23 @@ int main(int argc, char **argv)
     case CommandLine::Action::HelpAll:
         finishOutput(writeHelp(argc, argv, line.action == CommandLine::Action::HelpAll,
                                identity::helpText(start.documentFolder)));
+    case CommandLine::Action::List:
+        setHostSystem(start.hostSystemWithoutDisplay());
+        finishOutput(listTitles(start.drive));
+    case CommandLine::Action::Open:
+        setHostSystem(start.hostSystemWithoutDisplay());
+        std::exit(openTitle(line.title, line.system));
+    case CommandLine::Action::Vocabulary:
+        setHostSystem(start.hostSystemWithoutDisplay());
+        std::exit(openVocabulary());
     case CommandLine::Action::Run:
         break;
     }
 
+    fitWithinLimits();
     if (start.sessionBus)
         qputenv("DBUS_SESSION_BUS_ADDRESS", *start.sessionBus);
+    leaveSilentSessionBus(environment);
     ToolkitArguments toolkit(argv[0], start.toolkitArguments);
     Application program(toolkit.argc(), toolkit.argv(), start.options);
     process::serveCloseRequests();

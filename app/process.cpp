@@ -1,6 +1,8 @@
 // The process set-up: closed standard streams opened, close signals watched, what viewers inherit.
 #include "process.h"
 
+#include "systemlimits.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -22,11 +24,36 @@ bool isSettable(int signal)
     return signal < 32 || signal >= SIGRTMIN;
 }
 
+// How long the orderly close may take before the program ends all the same.
+constexpr unsigned kCloseDeadlineSeconds = 1;
+volatile sig_atomic_t g_deadlineArmed = 0;
+
+void endNow(int)
+{
+    ::_exit(0);
+}
+
+// The event loop that would read the pipe may never run again: the main thread can be held in
+// a call to an X server or a session bus that has stopped answering. The close has a deadline,
+// after which the program ends as if it had closed its windows itself.
+void armCloseDeadline()
+{
+    if (g_deadlineArmed)
+        return;
+    g_deadlineArmed = 1;
+    struct sigaction action = {};
+    action.sa_handler = endNow;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    ::alarm(kCloseDeadlineSeconds);
+}
+
 void noteSignal(int signal)
 {
     if (!g_served)
         ::_exit(0);                       // nothing of the program's is there to close yet
     const int savedErrno = errno;
+    armCloseDeadline();
     const char number = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &number, 1);
     errno = savedErrno;
@@ -110,6 +137,10 @@ void watchCloseSignals()
         sigaddset(&unblock, signal);
         sigaction(signal, &action, nullptr);
     }
+    // The close's deadline comes as SIGALRM, unless one is already waiting from the launcher.
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && !sigismember(&pending, SIGALRM))
+        sigaddset(&unblock, SIGALRM);
     // Some launchers start programs with these blocked; SIGTERM would then never arrive.
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
 }
@@ -138,6 +169,7 @@ void resetSignalsForChild()
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    restoreStartLimits();
 }
 
 } // namespace process

@@ -27,15 +27,16 @@ QList<QByteArray> withoutVariable(QList<QByteArray> environment, const QByteArra
 // SIGTERM, and SIGINT and SIGHUP unless ignored at start, end the program with status 0;
 // they are unblocked where the program inherited them blocked. Until serveCloseRequests() they
 // end it at once (the start may hang on a stalled display); after that each arrives on
-// closeRequests() as one byte, for the run-time to close every form. Call before the
-// application object is made.
+// closeRequests() as one byte, for the run-time to close every form, and the program ends a
+// second later all the same should the close not get that far. Call before the application
+// object is made.
 void watchCloseSignals();
 int closeRequests();                      // -1 where no pipe could be made
 void serveCloseRequests();
 
 // In a started viewer, before its program runs: no signal blocked, and every signal at its
-// default action, but for those the user ignored when starting this program. Safe to call
-// between fork and exec.
+// default action, but for those the user ignored when starting this program; the limits as the
+// user started this program (restoreStartLimits()). Safe to call between fork and exec.
 void resetSignalsForChild();
 
 } // namespace process

@@ -25,6 +25,7 @@ runs=${RUNS:-41}
 (( runs >= 10 )) || { echo "bench: RUNS must be at least 10" >&2; exit 2; }
 me=bench
 source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/bars.sh"
 
 # Where both programs show their title list, below the window in front; on the screen.
 click=200,380
@@ -44,7 +45,6 @@ median() {   # median of column $2 of file $1
     awk -v col="$2" '{ print $col }' "$1" | LC_ALL=C sort -g |
         awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 # A program just linked has its pages in the file cache not yet written back, and the kernel
 # counts those as its private dirty memory until they are: write them out first.
@@ -105,13 +105,6 @@ printf '  %-36s %10s %10s\n' 'CPU time over 5 s idle (ms)' "$hintro_idle_cpu" "$
 printf '  %-36s %10s %10s\n' 'thread wake-ups over 5 s idle' "$hintro_idle_wakeups" "$floor_idle_wakeups"
 
 # The bars: each printed with its verdict; with --check the run fails when one is not met.
-failed=0
-bar() {   # description, value, limit
-    local verdict
-    verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v <= l) ? "met" : "NOT met" }')
-    printf '  %-58s %8s <= %-5s %s\n' "$1" "$2" "$3" "$verdict"
-    [[ $verdict == met ]] || failed=1
-}
 col_ratio() { ratio "$(median "$tmp/$2" "$1")" "$(median "$tmp/$3" "$1")"; }
 echo "bars:"
 bar 'map time, hintro / floor --fonts' "$(col_ratio 1 hintro floor_fonts)" 1.05

@@ -1,6 +1,7 @@
 // The main window: titles chosen by system, documents opened, the menu and the exit question.
 #pragma once
 
+#include "catalogue.h"
 #include "controls.h"
 #include "form.h"
 
@@ -21,7 +22,7 @@ private:
     void showAbout();
     void askExit();
 
-    void showSystem(const char *system, std::span<const char *const> titles);
+    void showSystem(const char *system, TitleKeys titles);
 
     PictureBox *Picture1;
     Image *Exit;

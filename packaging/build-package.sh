@@ -39,7 +39,7 @@ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=None -DCMAKE_SKIP_INST
     -DBUILD_TESTING=OFF -DHINTRO_BENCH=OFF -DHINTRO_DEB=ON \
     "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >"$build_dir/configure.log" 2>&1 ||
     { cat "$build_dir/configure.log"; echo "FAIL: cmake cannot configure $build_dir"; exit 1; }
-cmake --build "$build_dir" -j "$jobs" --target hintro icon_png compressed_docs debian_docs >"$build_dir/build.log" 2>&1 ||
+cmake --build "$build_dir" -j "$jobs" --target hintro hintro-search-provider icon_png compressed_docs debian_docs >"$build_dir/build.log" 2>&1 ||
     { tail -n 40 "$build_dir/build.log"; echo "FAIL: the package build in $build_dir"; exit 1; }
 rm -f "$build_dir"/hintro_*.deb
 # CPack makes the package's folders, and writes its archive members, with the modes the umask

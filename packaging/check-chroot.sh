@@ -68,6 +68,10 @@ if (( failures == 0 )); then
     [[ ${match#*|} == "" || ${match#*|} == 0 ]] || fail "the default font 'Sans Serif' is ${match%|*}, which is monospace"
     version=$(in_root hintro --version 2>&1) || fail "hintro --version in the chroot exits with $?: $version"
     [[ $version == "hintro "* ]] || fail "hintro --version in the chroot prints: $version"
+    # The search service's libraries are there: with no session bus it says so and ends.
+    search=$(in_root env DBUS_SESSION_BUS_ADDRESS=disabled: /usr/libexec/hintro/hintro-search-provider 2>&1) &&
+        fail "the search service in the chroot ran with no session bus"
+    [[ $search == "hintro-search-provider: no session bus"* ]] || fail "the search service in the chroot says: $search"
 
     files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
     in_root apt-get purge -y -q hintro >"$root/tmp/purge.log" 2>&1 || { cat "$root/tmp/purge.log"; fail "apt-get purge hintro"; }

@@ -20,21 +20,25 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Hints and warnings count too: a clean entry prints nothing.
-out=$(desktop-file-validate "$here/hintro.desktop" 2>&1) && [[ -z $out ]] ||
+out=$(desktop-file-validate "$here/org.quindral.hintro.desktop" 2>&1) && [[ -z $out ]] ||
     fail "desktop-file-validate: $out"
-out=$(appstreamcli validate --no-net --strict "$here/org.quindral.hintro.metainfo.xml" 2>&1) ||
+out=$(appstreamcli validate --no-net --strict --pedantic "$here/org.quindral.hintro.metainfo.xml" 2>&1) ||
     fail "appstreamcli validate: $out"
 
 "$cmake" --install "$build" --prefix "$tmp/usr" >"$tmp/install.log" 2>&1 ||
     { cat "$tmp/install.log"; fail "cmake --install failed"; exit 1; }
 prefix=$tmp/usr
 expected="bin/hintro
-share/applications/hintro.desktop
+libexec/hintro/hintro-search-provider
+share/applications/org.quindral.hintro.desktop
+share/dbus-1/services/org.quindral.hintro.SearchProvider.service
 share/doc/hintro/LICENSE
+share/gnome-shell/search-providers/org.quindral.hintro.search-provider.ini
 share/icons/hicolor/128x128/apps/hintro.png
 share/icons/hicolor/32x32/apps/hintro.png
 share/icons/hicolor/48x48/apps/hintro.png
 share/icons/hicolor/64x64/apps/hintro.png
+share/krunner/dbusplugins/org.quindral.hintro.desktop
 share/man/man1/hintro.1.gz
 share/metainfo/org.quindral.hintro.metainfo.xml"
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
@@ -60,11 +64,31 @@ done
 
 # The entry starts the installed program, finds the installed icon, and names the window class
 # the program's windows carry, so a desktop groups them under it.
-entry=$prefix/share/applications/hintro.desktop
-key() { sed -n "s/^$1=//p" "$entry"; }
+entry=$prefix/share/applications/org.quindral.hintro.desktop
+key() { sed -n "/^\[Desktop Entry\]/,/^\[/ s/^$1=//p" "$entry"; }   # of the entry, not of its actions
 [[ $(key Exec) == hintro && -x $prefix/bin/$(key Exec) ]] || fail "Exec=$(key Exec) is not the installed program"
 [[ -f $prefix/share/icons/hicolor/32x32/apps/$(key Icon).png ]] || fail "Icon=$(key Icon) is not installed"
+action=$(sed -n '/^\[Desktop Action Vocabulary\]/,/^\[/ s/^Exec=//p' "$entry")
+[[ $action == "hintro --vocabulary" ]] || fail "the Vocabulary action runs '$action', expected hintro --vocabulary"
 [[ $(key StartupWMClass) == hintro ]] || fail "StartupWMClass=$(key StartupWMClass), expected hintro"
+# The session bus starts the installed search service, and the shell's and the runner's files
+# name the bus name and object it serves and the installed entry.
+service=$prefix/share/dbus-1/services/org.quindral.hintro.SearchProvider.service
+[[ $(sed -n 's/^Exec=//p' "$service") == "$prefix/libexec/hintro/hintro-search-provider" ]] ||
+    fail "the bus's service file starts $(sed -n 's/^Exec=//p' "$service"), not the installed search service"
+[[ $(sed -n 's/^Name=//p' "$service") == org.quindral.hintro.SearchProvider ]] || fail "the service file names another bus name"
+readelf -d "$prefix/libexec/hintro/hintro-search-provider" | grep -qE 'RPATH|RUNPATH' &&
+    fail "libexec/hintro/hintro-search-provider keeps a library path"
+readelf -d "$prefix/libexec/hintro/hintro-search-provider" | grep -qE 'NEEDED.*(Gui|Widgets|xcb|X11|wayland)' &&
+    fail "libexec/hintro/hintro-search-provider links a display library: $(readelf -d "$prefix/libexec/hintro/hintro-search-provider" | grep NEEDED)"
+ini=$prefix/share/gnome-shell/search-providers/org.quindral.hintro.search-provider.ini
+[[ -f $prefix/share/applications/$(sed -n 's/^DesktopId=//p' "$ini") ]] || fail "the search provider's DesktopId is not the installed entry"
+for file in "$ini" "$prefix/share/krunner/dbusplugins/org.quindral.hintro.desktop"; do
+    grep -qx 'BusName=org.quindral.hintro.SearchProvider\|X-Plasma-DBusRunner-Service=org.quindral.hintro.SearchProvider' "$file" ||
+        fail "$file names another bus name"
+    grep -qx 'ObjectPath=/org/quindral/hintro/SearchProvider\|X-Plasma-DBusRunner-Path=/org/quindral/hintro/SearchProvider' "$file" ||
+        fail "$file names another object"
+done
 # The metainfo's launchable names the installed entry, and its binary the installed program.
 out=$(appstreamcli validate-tree --no-net --strict "$prefix" 2>&1) || fail "appstreamcli validate-tree: $out"
 

@@ -99,15 +99,17 @@ fi
 # bind-now; and nothing of the compiler's own left in the binary. Control flow protection is not
 # asked for: Debian 12's hardening flags do not have it, and its C library's start files carry
 # no IBT or SHSTK mark, so no program linked here has one (hardening-check fails dpkg itself).
-binary=$tmp/root/usr/bin/hintro
-echo "hardening-check --nocfprotection usr/bin/hintro:"
-status=0
-hardening-check --nocfprotection "$binary" >"$tmp/hardening" 2>&1 || status=$?
-sed "s|$tmp/root/||; s/^/  /" "$tmp/hardening"
-(( status == 0 )) || fail "hardening-check exits with $status"
-sections=$(readelf -SW "$binary" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p')
-for section in .comment .note; do
-    grep -qxF -- "$section" <<<"$sections" && fail "usr/bin/hintro keeps its $section section"
+for program in usr/bin/hintro usr/libexec/hintro/hintro-search-provider; do
+    binary=$tmp/root/$program
+    echo "hardening-check --nocfprotection $program:"
+    status=0
+    hardening-check --nocfprotection "$binary" >"$tmp/hardening" 2>&1 || status=$?
+    sed "s|$tmp/root/||; s/^/  /" "$tmp/hardening"
+    (( status == 0 )) || fail "hardening-check of $program exits with $status"
+    sections=$(readelf -SW "$binary" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p')
+    for section in .comment .note; do
+        grep -qxF -- "$section" <<<"$sections" && fail "$program keeps its $section section"
+    done
 done
 
 # A software centre's catalogue entry, composed from the package's tree, with the icon as it

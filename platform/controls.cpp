@@ -4,6 +4,7 @@
 #include "internal/hintstyle.h"
 #include "pictures.h"
 #include "internal/lifetime.h"
+#include "listorder.h"
 #include "twips.h"
 
 #include <QAccessible>
@@ -23,21 +24,6 @@ void nameControl(QObject *control, const char *name)
 }
 
 // ---- list box ----
-
-namespace {
-// Letters after every other character, and without regard to case.
-int orderKey(QChar c)
-{
-    if (c.isLetter())
-        return 0x10000 + c.toLower().unicode();
-    return c.unicode();
-}
-}
-
-bool listOrderBefore(const QString &a, const QString &b)
-{
-    return std::ranges::lexicographical_compare(a, b, {}, orderKey, orderKey);
-}
 
 ListBox::ListBox(QWidget *parent, const char *name) : QListWidget(parent)
 {

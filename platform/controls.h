@@ -16,10 +16,6 @@
 class QMenu;
 class QMenuBar;
 
-// Sorted order of a list box: letters compare without regard to case, a space, digit or
-// mark comes before any letter, and a text comes before any longer text it begins.
-bool listOrderBefore(const QString &a, const QString &b);
-
 class ListBox : public QListWidget
 {
     Q_OBJECT

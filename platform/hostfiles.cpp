@@ -37,19 +37,13 @@ bool sameWithoutCase(const QByteArray &a, const QByteArray &b)
 }
 
 // Entries of `folder` spelled as `name` but for case, other than `name` itself, in byte order.
-QList<QByteArray> otherSpellings(const QByteArray &folder, const QByteArray &name)
+QList<QByteArray> otherSpellings(const QByteArray &folder, const QByteArray &name, FolderEntries *read)
 {
+    FolderEntries once;
     QList<QByteArray> found;
-    DIR *entries = ::opendir(folder.constData());
-    if (!entries)
-        return found;
-    while (const dirent *entry = ::readdir(entries)) {
-        const QByteArray entryName(entry->d_name);
+    for (const QByteArray &entryName : (read ? read : &once)->of(folder))
         if (entryName != name && sameWithoutCase(entryName, name))
             found.append(entryName);
-    }
-    ::closedir(entries);
-    std::sort(found.begin(), found.end());      // QByteArray compares bytes, unsigned
     return found;
 }
 
@@ -60,21 +54,23 @@ struct Found {
 
 // The documents come from a file system that ignores letter case: an existing README.TXT
 // serves for readme.txt. A name spelled exactly costs one lookup; only a miss reads the folder.
-Found findBelow(const QByteArray &folder, const QList<QByteArray> &components, qsizetype next)
+Found findBelow(const QByteArray &folder, const QList<QByteArray> &components, qsizetype next, FolderEntries *read)
 {
     if (next == components.size())
         return { folder, true };
     const QByteArray &name = components[next];
     std::optional<Found> first;
     const auto tryName = [&](const QByteArray &spelling) {
-        const Found found = findBelow(folder + '/' + spelling, components, next + 1);
+        const Found found = findBelow(folder + '/' + spelling, components, next + 1, read);
         if (!first || found.whole)
             first = found;
         return found.whole;
     };
-    if (hasEntry(folder + '/' + name) && tryName(name))
+    // With the folders kept, the listing tells what is there; each folder is read once.
+    const bool there = read ? read->has(folder, name) : hasEntry(folder + '/' + name);
+    if (there && tryName(name))
         return *first;
-    for (const QByteArray &spelling : otherSpellings(folder, name))
+    for (const QByteArray &spelling : otherSpellings(folder, name, read))
         if (tryName(spelling))
             return *first;
     if (first)
@@ -85,11 +81,11 @@ Found findBelow(const QByteArray &folder, const QList<QByteArray> &components, q
 // Reads the link at `path`; false where it is no link.
 bool readLink(const QByteArray &path, QByteArray *target)
 {
-    QByteArray buffer(4096, Qt::Uninitialized);
-    const ssize_t length = ::readlink(path.constData(), buffer.data(), buffer.size());
+    char buffer[4096];                        // on the stack: most components are no link
+    const ssize_t length = ::readlink(path.constData(), buffer, sizeof buffer);
     if (length < 0)
         return false;
-    *target = buffer.left(length);
+    *target = QByteArray(buffer, length);
     return true;
 }
 
@@ -104,18 +100,19 @@ struct Walking {
 // One resolution as the kernel walks it: component by component, ".." from where the links have
 // led, at most kMostLinks links in all. What is still ahead is the stack of targets being
 // walked, so memory stays within the path and the targets of as many links.
-Reached follow(const QByteArray &path)
+// `from` is where the walk starts, with the links it went through on the way there.
+Reached follow(const QByteArray &path, const Reached &from = {})
 {
     std::vector<Walking> walking{ { {}, path } };
-    QByteArray reached;                       // "" stands for "/"; no link in it
-    int links = 0;
+    QByteArray reached = from.path == "/" ? QByteArray() : from.path;   // "" stands for "/"; no link in it
+    int links = from.links;
     for (;;) {
         // A target walked to its end is done only once its last component is: a link there
         // is still part of it.
         while (!walking.empty() && walking.back().at >= walking.back().target.size())
             walking.pop_back();
         if (walking.empty())
-            return { reached.isEmpty() ? QByteArray("/") : reached, Reached::None };
+            return { reached.isEmpty() ? QByteArray("/") : reached, Reached::None, links };
         Walking &top = walking.back();
         qsizetype end = top.target.indexOf('/', top.at);
         if (end < 0)
@@ -180,7 +177,31 @@ Lookup lookUp(const QByteArray &program, const QList<QByteArray> &folders)
 }
 } // namespace
 
-QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath)
+const QList<QByteArray> &FolderEntries::of(const QByteArray &folder)
+{
+    const auto known = m_entries.find(folder);
+    if (known != m_entries.end())
+        return known->second;
+    QList<QByteArray> &entries = m_entries[folder];
+    if (DIR *listing = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(listing))
+            entries.append(QByteArray(entry->d_name));
+        ::closedir(listing);
+    }
+    std::sort(entries.begin(), entries.end());  // QByteArray compares bytes, unsigned
+    return entries;
+}
+
+// A folder that may be passed through but not read (mode 711) still has its entries.
+bool FolderEntries::has(const QByteArray &folder, const QByteArray &name)
+{
+    const QList<QByteArray> &entries = of(folder);
+    if (entries.isEmpty())                    // a folder read lists "." and ".." at least
+        return hasEntry(folder + '/' + name);
+    return std::binary_search(entries.begin(), entries.end(), name);
+}
+
+QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath, FolderEntries *read)
 {
     const QString drive = QStringLiteral("c:\\");
     if (!dosPath.startsWith(drive, Qt::CaseInsensitive))
@@ -192,7 +213,7 @@ QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath)
             return {};
         components.append(name);
     }
-    return findBelow(driveFolder, components, 0).path;
+    return findBelow(driveFolder, components, 0, read).path;
 }
 
 // A relative path is taken from the folder this process runs in, as the kernel takes it.
@@ -204,6 +225,13 @@ Reached finalPath(const QByteArray &path)
     if (!::getcwd(folder, sizeof folder) || folder[0] != '/')
         return { path, Reached::None };       // the folder is gone: nothing is followed from it
     return follow(QByteArray(folder) + '/' + path);
+}
+
+// The walk of `folder`'s own components is the same for every path below it, so it is not
+// made again: the walk goes on from where it ended, with the links it went through counted.
+Reached finalPathBelow(const Reached &folder, const QByteArray &relative)
+{
+    return follow(relative, folder);
 }
 
 bool isInside(const QByteArray &path, QByteArray folder)

@@ -1,6 +1,8 @@
 // Outside text shown as text: escapes for controls, bidirectional marks and bytes that are no UTF-8.
 #include "outsidetext.h"
 
+#include <algorithm>
+
 namespace {
 void appendHex(QString &shown, const char *prefix, uint value, int digits)
 {
@@ -33,8 +35,10 @@ void appendShown(QString &shown, char32_t c)
         appendHex(shown, R"(\x)", c, 2);               // the character is its one byte
     else if ((c >= 0x80 && c <= 0x9f) || isBidiOrBreak(c) || (c >= 0xd800 && c <= 0xdfff))
         appendHex(shown, R"(\u)", c, 4);               // \x is kept for bytes that are no UTF-8
+    else if (QChar::requiresSurrogates(c))
+        shown.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
     else
-        shown += QString::fromUcs4(&c, 1);
+        shown += QChar(char16_t(c));                   // with no string of its own: a listing shows many
 }
 
 bool isContinuation(uchar byte)
@@ -86,6 +90,9 @@ int sequenceAt(const QByteArray &bytes, qsizetype at, char32_t &c)
 
 QString outsideText(const QByteArray &bytes)
 {
+    // Most paths are printable ASCII with no backslash, and are shown as they are.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0x20 && b < 0x7f && b != '\\'; }))
+        return QString::fromLatin1(bytes);
     QString shown;
     shown.reserve(bytes.size());
     for (qsizetype at = 0; at < bytes.size();) {

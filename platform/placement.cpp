@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWindow>
 #include <algorithm>
 #include <ranges>
@@ -62,6 +63,44 @@ QMargins likelyFrame()
             return frameOf(window);
     return {};
 }
+
+// Some window managers minimise a dialog's owner along with it, as a dialog is never minimised
+// alone. When the dialog goes away (the About window unloading itself after its time, say), its
+// owner is not brought back by anyone: with no panel to bring it back from, the program would be
+// gone from the screen. So the owner comes back as it was when the dialog was shown.
+class OwnerReturn : public QObject
+{
+public:
+    // The one of `dialog`, made on first asking.
+    static OwnerReturn *of(QWidget *dialog)
+    {
+        if (QObject *made = dialog->property(kOwnerReturn).value<QObject *>())
+            return static_cast<OwnerReturn *>(made);
+        auto *made = new OwnerReturn(dialog);
+        dialog->setProperty(kOwnerReturn, QVariant::fromValue<QObject *>(made));
+        return made;
+    }
+    void setOwner(QWidget *owner) { m_owner = owner; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->spontaneous() || !m_owner)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Show)
+            m_ownerWasMinimised = m_owner->isMinimized();
+        else if (event->type() == QEvent::Hide && m_owner->isMinimized() && !m_ownerWasMinimised)
+            m_owner->setWindowState(m_owner->windowState() & ~Qt::WindowMinimized);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit OwnerReturn(QWidget *dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+    static constexpr char kOwnerReturn[] = "ownerReturn";     // the dialog's property that holds it
+    QPointer<QWidget> m_owner;
+    bool m_ownerWasMinimised = false;
+};
 
 void lookForFrame(QPointer<QWidget> window)
 {
@@ -122,13 +161,14 @@ void watchForFrame(QWidget *window)
     lookForFrame(window);
 }
 
-void belongTo(QWidget *window, const QWidget *owner)
+void belongTo(QWidget *window, QWidget *owner)
 {
     const Qt::WindowType kind = owner ? Qt::Dialog : Qt::Window;
     if (window->windowType() != kind)
         window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | kind);
     window->winId();                                // its window exists now, to be given its owner
     window->windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    OwnerReturn::of(window)->setOwner(owner);
 }
 
 void centreOver(QWidget *window, const QWidget *owner)

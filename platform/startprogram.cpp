@@ -40,36 +40,68 @@ QString kindOf(mode_t mode)
 }
 } // namespace
 
-std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
+namespace {
+// The drive folder with its links followed, once for every document checked at one time.
+Reached reachedDrive()
 {
-    const QString program = commandLine.section(QLatin1Char(' '), 0, 0);
-    const QString dosPath = commandLine.section(QLatin1Char(' '), 1);
+    return g_host.driveFolder.isEmpty() ? Reached{} : finalPath(g_host.driveFolder);
+}
+
+// What the checks of a document path find: the file it leads to, and whether one is there.
+struct Found {
+    QByteArray document;
+    bool exists = false;
+};
+struct Looked {
+    QByteArray named;                     // the host path the DOS path names; "" for none
+    std::variant<Found, Refusal> found;
+};
+
+Looked checkDocument(const QString &program, const QString &dosPath, const Reached &drive,
+                     FolderEntries *read = nullptr)
+{
     const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}, QString reason = {}) {
         return Refusal{ kind, program, dosPath, std::move(paths), std::move(reason) };
     };
     if (g_host.driveFolder.isEmpty())
-        return refused(Refusal::NoDriveFolder, {}, g_host.noDriveFolder);
-    const QByteArray named = hostPath(g_host.driveFolder, dosPath);
+        return { {}, refused(Refusal::NoDriveFolder, {}, g_host.noDriveFolder) };
+    const QByteArray named = hostPath(g_host.driveFolder, dosPath, read);
     if (named.isEmpty())
-        return refused(Refusal::NotOnDrive, { g_host.driveFolder });
+        return { {}, refused(Refusal::NotOnDrive, { g_host.driveFolder }) };
     // A drive folder filled from an archive or a shared disk must not send the viewer elsewhere
     // through a symbolic link; links that stay inside it serve as the file they lead to. This is
     // checked as the document is opened: a link changed after that is the viewer's matter.
-    const Reached drive = finalPath(g_host.driveFolder);
-    const Reached document = finalPath(named);
+    // Below the drive folder, only the document's own part of the path is followed again.
+    const Reached document = drive.problem ? finalPath(named)
+                                           : finalPathBelow(drive, named.mid(g_host.driveFolder.size() + 1));
     const QByteArray linked = document.problem ? named : g_host.driveFolder;
     if (document.problem == Reached::LinkLoop || drive.problem == Reached::LinkLoop)
-        return refused(Refusal::LinkLoop, { linked });
+        return { named, refused(Refusal::LinkLoop, { linked }) };
     if (document.problem || drive.problem)
-        return refused(Refusal::TooManyLinks, { linked }, QString::number(kMostLinks));
+        return { named, refused(Refusal::TooManyLinks, { linked }, QString::number(kMostLinks)) };
     if (!isInside(document.path, drive.path))
-        return refused(Refusal::LeadsOutside, { named, document.path, drive.path });
+        return { named, refused(Refusal::LeadsOutside, { named, document.path, drive.path }) };
     struct stat info;
     const bool exists = ::stat(document.path.constData(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode))
-        return refused(Refusal::NotAFile, { document.path }, kindOf(info.st_mode));
+        return { named, refused(Refusal::NotAFile, { document.path }, kindOf(info.st_mode)) };
     if (exists && ::access(document.path.constData(), R_OK) != 0)
-        return refused(Refusal::Unreadable, { document.path }, QString::fromLocal8Bit(std::strerror(errno)));
+        return { named, refused(Refusal::Unreadable, { document.path }, QString::fromLocal8Bit(std::strerror(errno))) };
+    return { named, Found{ document.path, exists } };
+}
+} // namespace
+
+std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
+{
+    const QString program = commandLine.section(QLatin1Char(' '), 0, 0);
+    const QString dosPath = commandLine.section(QLatin1Char(' '), 1);
+    const Looked looked = checkDocument(program, dosPath, reachedDrive());
+    if (const auto *refusal = std::get_if<Refusal>(&looked.found))
+        return *refusal;
+    const Found &found = std::get<Found>(looked.found);
+    const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}, QString reason = {}) {
+        return Refusal{ kind, program, dosPath, std::move(paths), std::move(reason) };
+    };
     const Viewer viewer = findViewer(program, g_host.environment);
     if (viewer.danglingLinks == Reached::LinkLoop)
         return refused(Refusal::ViewerLinkLoop, { viewer.dangling });
@@ -80,9 +112,25 @@ std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
     if (viewer.path.isEmpty())
         return refused(Refusal::NoViewer);
     // xdg-open cannot tell the user about a missing document; a real viewer deals with it itself.
-    if (viewer.standIn && !exists)
-        return refused(Refusal::MissingDocument, { document.path });
-    return ToStart{ program, document.path, viewer };
+    if (viewer.standIn && !found.exists)
+        return refused(Refusal::MissingDocument, { found.document });
+    return ToStart{ program, found.document, viewer };
+}
+
+QList<DocumentFile> documentFiles(const QStringList &commandLines)
+{
+    const Reached drive = reachedDrive();
+    FolderEntries read;
+    QList<DocumentFile> files;
+    for (const QString &commandLine : commandLines) {
+        const Looked looked = checkDocument(commandLine.section(QLatin1Char(' '), 0, 0),
+                                            commandLine.section(QLatin1Char(' '), 1), drive, &read);
+        if (const auto *refusal = std::get_if<Refusal>(&looked.found))
+            files.append({ looked.named, false, worded(*refusal) });
+        else
+            files.append({ std::get<Found>(looked.found).document, std::get<Found>(looked.found).exists, {} });
+    }
+    return files;
 }
 
 Started tryStart(const QString &commandLine)

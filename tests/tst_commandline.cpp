@@ -116,7 +116,8 @@ void tst_CommandLine::answersWithoutDisplay()
     }
     // What the program does, its options, and where the documents go: the drive folder it
     // uses now, HINTRO_DRIVE_C naming it.
-    for (const char *line : { "  -h, --help ", "  --help-all ", "  -v, --version " })
+    for (const char *line : { "  -h, --help ", "  --help-all ", "  -v, --version ", "  --list ",
+                              "  --open <title> ", "  --system <system> ", "  --vocabulary " })
         QVERIFY2(out.contains(QLatin1String(line)), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("hint documents")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("HINTRO_DRIVE_C")), qPrintable(out));
@@ -151,6 +152,22 @@ void tst_CommandLine::usageError_data()
         << "hintro: unexpected value after '--version'" + help;
     QTest::newRow("unknown option with a value")  << QStringList{ "--bogus=1" }        << true  << "'--bogus'"
         << "hintro: unknown option '--bogus'" + help;
+    QTest::newRow("--open, no title")             << QStringList{ "--open" }           << false << "'--open'"
+        << "hintro: missing value after '--open'" + help;
+    QTest::newRow("a title of two words, unquoted") << QStringList{ "--open", "Sonic", "CD" } << false << "'CD'"
+        << "hintro: unexpected argument 'CD' (a title of several words is one argument: quote it)" + help;
+    QTest::newRow("--open twice")                 << QStringList{ "--open", "Doom", "--open=Brutal" } << false << "--open"
+        << "hintro: --open takes one title" + help;
+    QTest::newRow("--system twice")               << QStringList{ "--open", "Doom", "--system", "DOS", "--system=DOS" }
+        << false << "--system" << "hintro: --system takes one system" + help;
+    QTest::newRow("--system alone")               << QStringList{ "--system", "DOS" }  << false << "--system"
+        << "hintro: --system goes with --open" + help;
+    QTest::newRow("--list with --system")         << QStringList{ "--list", "--system", "DOS" } << false << "--system"
+        << "hintro: --system goes with --open" + help;
+    QTest::newRow("--list and --vocabulary")      << QStringList{ "--list", "--vocabulary" } << true << "--vocabulary"
+        << "hintro: --list, --open and --vocabulary go one at a time" + help;
+    QTest::newRow("--open and --vocabulary")      << QStringList{ "--vocabulary", "--open", "Doom" } << false << "--open"
+        << "hintro: --list, --open and --vocabulary go one at a time" + help;
 }
 
 // A usage error: one line on stderr naming what is wrong and pointing to --help, status 2,
@@ -320,6 +337,8 @@ void tst_CommandLine::writeErrors_data()
     QTest::newRow("--version to a full disk")   << QStringList{ "--version" }  << Stream::FullDisk   << Stream::Read << 1 << full;
     QTest::newRow("--help into a closed pipe")  << QStringList{ "--help" }     << Stream::ClosedPipe << Stream::Read << 1 << broken;
     QTest::newRow("--version into a closed pipe") << QStringList{ "--version" } << Stream::ClosedPipe << Stream::Read << 1 << broken;
+    QTest::newRow("--list to a full disk")      << QStringList{ "--list" }     << Stream::FullDisk   << Stream::Read << 1 << full;
+    QTest::newRow("--list into a closed pipe")  << QStringList{ "--list" }     << Stream::ClosedPipe << Stream::Read << 1 << broken;
     QTest::newRow("usage error, stderr a closed pipe") << QStringList{ "--bogus" } << Stream::Read << Stream::ClosedPipe << 2 << QString();
 }
 

@@ -5,6 +5,17 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <map>
+
+// Folders read once for lookups made at one time, such as a listing of every document.
+class FolderEntries
+{
+public:
+    const QList<QByteArray> &of(const QByteArray &folder);   // its entries in byte order; none where it cannot be read
+    bool has(const QByteArray &folder, const QByteArray &name);
+private:
+    std::map<QByteArray, QList<QByteArray>> m_entries;
+};
 
 // The host path of a DOS path on drive c: such as c:\games\readme.txt, in `driveFolder`.
 // A component spelled exactly is taken where it is there; otherwise, or where the rest of the
@@ -12,7 +23,8 @@
 // first in byte order in which the rest of the path is found. Where the path is found nowhere,
 // the first of those spellings is taken and the rest kept as written. "" for a path that is
 // not on drive c: or that would leave the drive folder ("..", ".", "/" or an empty component).
-QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath);
+// `read`, where given, keeps the folders read for the next lookups.
+QByteArray hostPath(const QByteArray &driveFolder, const QString &dosPath, FolderEntries *read = nullptr);
 
 // The path the system reaches when it opens `path`, every symbolic link followed, as the kernel
 // does: at most kMostLinks links in the whole walk. A link to nothing is followed too. A link
@@ -23,8 +35,12 @@ struct Reached {
     enum Problem { None, LinkLoop, TooManyLinks };
     QByteArray path;                      // "" unless problem is None
     Problem problem = None;
+    int links = 0;                        // how many the walk went through
 };
 Reached finalPath(const QByteArray &path);
+// The same for `relative`, below a folder that finalPath() reached without a problem: as the
+// walk of folder/relative, which goes through the folder's links first.
+Reached finalPathBelow(const Reached &folder, const QByteArray &relative);
 constexpr int kMostLinks = 40;            // as many as the system itself follows
 
 // True when `path` lies inside `folder` (both without links).

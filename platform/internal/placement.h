@@ -27,8 +27,9 @@ void watchForFrame(QWidget *window);
 // and `owner` as its transient owner (WM_TRANSIENT_FOR on X11, the parent of its toplevel on
 // Wayland), so that it stands in front of its owner with no minimise or maximise button. With
 // no owner it is a window of its own: a dialog that names no owner is taken by X11 window
-// managers to belong to the program's hidden leader window.
-void belongTo(QWidget *window, const QWidget *owner);
+// managers to belong to the program's hidden leader window. An owner that a window manager
+// minimised along with the dialog comes back as it was when the dialog goes away.
+void belongTo(QWidget *window, QWidget *owner);
 
 // Centres the window over `owner`, frames included, and keeps it on the owner's screen.
 void centreOver(QWidget *window, const QWidget *owner);

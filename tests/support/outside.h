@@ -89,6 +89,7 @@ public:
     ~XServer();
     QString start(QSize screen = QSize(1024, 768));
     QString display() const { return m_display; }
+    qint64 processId() const { return m_process.processId(); }   // to stop and resume it
     // Starts openbox on this server and waits until it manages windows; "" on success.
     QString startWindowManager();
     QMargins frameOf(const QString &window) const;        // its frame's width at each side

@@ -39,4 +39,25 @@ QStringList shownAsListed(Titles keys)
     return list;
 }
 
+QList<Offered> offeredTitles()
+{
+    QList<Offered> offered;
+    for (const SystemChoice &shown : menuChoices) {
+        if (!shown.system)
+            continue;
+        QStringList keys;
+        for (std::span<const SystemChoice> choices : { std::span<const SystemChoice>(menuChoices),
+                                                       std::span<const SystemChoice>(dropDownChoices) })
+            for (const SystemChoice &choice : choices)
+                if (choice.system && QLatin1String(choice.system) == QLatin1String(shown.system))
+                    for (const QString &key : titles(choice.titles))
+                        if (!keys.contains(key))
+                            keys << key;
+        std::stable_sort(keys.begin(), keys.end(), listsBefore);
+        for (const QString &key : keys)
+            offered.append({ QLatin1String(shown.system), key });
+    }
+    return offered;
+}
+
 } // namespace expected

@@ -8,6 +8,7 @@
 //   expected::documents               the 54 rows of the document table, in order, each with a
 //                                     source that lists its title ("" for the nine none lists)
 //   expected::commandLineOf(title)    the row's command line, "" for a text that is no key
+//   expected::offeredTitles()         the 45 titles the window offers, system by system
 // The tables are constants, made before any code runs, so a test's own constants may use them.
 #pragma once
 
@@ -132,5 +133,13 @@ QString commandLineOf(const QString &title);
 // a text before every longer text it begins.
 bool listsBefore(const QString &a, const QString &b);
 QStringList shownAsListed(Titles keys);
+
+// The titles the window offers: each system the Select menu lists, in its order, with every
+// title that its menu item or its drop-down entry lists, in the list box's order.
+struct Offered {
+    QString system;
+    QString key;
+};
+QList<Offered> offeredTitles();
 
 } // namespace expected

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Search benchmark on a private session bus: hintro-search-provider against the floor program
+# (Qt Core and Qt D-Bus answering an empty list), both started by the bus on their first call.
+# The time from the first call on a bus where the service is not running to its answer, median
+# of RUNS starts each, and the median of 1,000 warm GetInitialResultSet round trips each.
+# Prints the figures and whether each bar is met; with --check it also fails when one is not.
+#
+#   bench/search.sh [--check] PROVIDER FLOOR SEARCHBENCH   (make bench, make bench-check)
+set -euo pipefail
+
+check=0
+if [[ ${1:-} == --check ]]; then check=1; shift; fi
+provider=${1:?usage: search.sh [--check] PROVIDER FLOOR SEARCHBENCH}
+floor=${2:?usage: search.sh [--check] PROVIDER FLOOR SEARCHBENCH}
+searchbench=${3:?usage: search.sh [--check] PROVIDER FLOOR SEARCHBENCH}
+runs=${RUNS:-41}
+source "$(dirname "${BASH_SOURCE[0]}")/bars.sh"
+tmp=$(mktemp -d)
+daemon=
+cleanup() {
+    [[ -n $daemon ]] && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+mkdir -p "$tmp/services"
+printf '[D-BUS Service]\nName=org.quindral.hintro.SearchProvider\nExec=%s\n' "$provider" \
+    >"$tmp/services/org.quindral.hintro.SearchProvider.service"
+printf '[D-BUS Service]\nName=org.quindral.hintro.SearchFloor\nExec=%s\n' "$floor" \
+    >"$tmp/services/org.quindral.hintro.SearchFloor.service"
+cat >"$tmp/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$tmp</listen>
+  <servicedir>$tmp/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+mkfifo "$tmp/address"
+env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY \
+    dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=1 >"$tmp/address" 2>"$tmp/daemon.err" &
+daemon=$!
+read -r address <"$tmp/address"
+out=$(DBUS_SESSION_BUS_ADDRESS=$address "$searchbench" "$runs" 1000) ||
+    { echo "search bench: the measurement failed: $(cat "$tmp/daemon.err")" >&2; exit 1; }
+value() { awk -v k="$1" -v n="$2" '$1 == k && $2 == n { print $3 }' <<<"$out"; }
+act=$(value activation_ms service) act_floor=$(value activation_ms floor)
+warm=$(value warm_us service) warm_floor=$(value warm_us floor)
+printf 'desktop search: %d starts by the bus and 1000 warm queries of each, alternated; medians:\n' "$runs"
+printf '  %-36s %10s %10s %8s\n' '' service floor ratio
+printf '  %-36s %10.2f %10.2f %8s\n' 'first call to its answer (ms)' "$act" "$act_floor" "$(ratio "$act" "$act_floor")"
+printf '  %-36s %10.1f %10.1f %8s\n' 'warm GetInitialResultSet (us)' "$warm" "$warm_floor" "$(ratio "$warm" "$warm_floor")"
+
+echo "bars:"
+bar 'search service start to first answer, service / floor' "$(ratio "$act" "$act_floor")" 1.10
+bar 'warm search round trip, service / floor' "$(ratio "$warm" "$warm_floor")" 1.10
+(( failed == 0 )) && echo "every search bar met" || echo "a search bar is NOT met"
+(( check )) && exit "$failed"
+exit 0

@@ -1,0 +1,98 @@
+// Times the search service against the floor on the session bus it is given: the first call
+// on a bus where the service is not running, until its answer (the bus starts the service),
+// and warm calls of GetInitialResultSet. Each activated service is ended again before the next.
+//
+//   searchbench RUNS WARM      prints "activation_ms NAME MEDIAN" and "warm_us NAME MEDIAN"
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <sys/types.h>
+
+namespace {
+const QStringList kServices = { QStringLiteral("org.quindral.hintro.SearchProvider"),
+                                QStringLiteral("org.quindral.hintro.SearchFloor") };
+const QStringList kTerms = { QStringLiteral("son"), QStringLiteral("cd") };
+
+double median(QList<double> values)
+{
+    std::ranges::sort(values);
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One GetInitialResultSet round trip, in microseconds; -1 where it failed.
+double query(QDBusConnection &bus, const QString &service)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/quindral/hintro/SearchProvider"),
+                                                       QStringLiteral("org.gnome.Shell.SearchProvider2"),
+                                                       QStringLiteral("GetInitialResultSet"));
+    call << kTerms;
+    QElapsedTimer clock;
+    clock.start();
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    const double us = clock.nsecsElapsed() / 1000.0;
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "searchbench: %s: %s\n", qPrintable(service), qPrintable(reply.errorMessage()));
+        return -1;
+    }
+    return us;
+}
+
+bool endService(QDBusConnection &bus, const QString &service)
+{
+    const QDBusReply<uint> pid = bus.interface()->servicePid(service);
+    if (!pid.isValid() || ::kill(pid_t(pid.value()), SIGTERM) != 0)
+        return false;
+    for (int i = 0; i < 5000 && bus.interface()->isServiceRegistered(service).value(); ++i)
+        QThread::usleep(1000);
+    return !bus.interface()->isServiceRegistered(service).value();
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 21;
+    const int warm = argc > 2 ? QByteArray(argv[2]).toInt() : 1000;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || runs < 1 || warm < 1) {
+        std::fprintf(stderr, "usage: searchbench RUNS WARM, on a session bus\n");
+        return 2;
+    }
+    QList<double> activation[2], round[2];
+    // A first start of each warms the file cache; it is not counted.
+    for (int s = 0; s < 2; ++s)
+        if (query(bus, kServices[s]) < 0 || !endService(bus, kServices[s]))
+            return 1;
+    for (int i = 0; i < runs; ++i)
+        for (int s = 0; s < 2; ++s) {
+            const double us = query(bus, kServices[s]);
+            if (us < 0 || !endService(bus, kServices[s]))
+                return 1;
+            activation[s].append(us / 1000.0);
+        }
+    // Warm: both running, one call to each in turn.
+    for (int s = 0; s < 2; ++s)
+        if (query(bus, kServices[s]) < 0)
+            return 1;
+    for (int i = 0; i < warm; ++i)
+        for (int s = 0; s < 2; ++s) {
+            const double us = query(bus, kServices[s]);
+            if (us < 0)
+                return 1;
+            round[s].append(us);
+        }
+    for (int s = 0; s < 2; ++s) {
+        endService(bus, kServices[s]);
+        std::printf("activation_ms %s %.3f\n", s ? "floor" : "service", median(activation[s]));
+        std::printf("warm_us %s %.1f\n", s ? "floor" : "service", median(round[s]));
+    }
+    return 0;
+}

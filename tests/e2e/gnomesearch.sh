@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The desktop's search with a real client: GNOME Shell on its headless Wayland backend (no X
+# server), on a session bus whose service folders are the installed tree's and a stand-in system
+# bus with logind's interface (python3-dbusmock). What the user types goes into the overview's
+# search entry; the shell finds the provider by its key file, the bus starts the service, the
+# overview shows its result, and Enter opens the title's document in the viewer.
+#
+#   tests/e2e/gnomesearch.sh CMAKE BUILD-DIR
+#
+# The shell's script interface (Eval) is opened by a one-line extension that turns on its unsafe
+# mode, read from a settings key file of the test's own. Every wait is bounded.
+set -euo pipefail
+
+cmake=${1:?usage: gnomesearch.sh CMAKE BUILD-DIR}
+build=${2:?usage: gnomesearch.sh CMAKE BUILD-DIR}
+
+tmp=$(mktemp -d)
+app= shell= system_bus= session_bus= logind= monitor=
+cleanup() {
+    end_processes $shell $monitor $logind $session_bus $system_bus
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+fail() {
+    echo "FAIL: $*"
+    echo "--- the shell said:"; grep -v '^$' "$tmp/shell.log" 2>/dev/null | tail -n 20 || true
+    exit 1
+}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+need gnome-shell gnome-shell
+need dbus-daemon dbus-daemon
+need dbus-monitor dbus-bin
+need gdbus libglib2.0-bin
+/usr/bin/python3 -c "import dbusmock" 2>/dev/null || fail "python3-dbusmock is missing: install the Debian package python3-dbusmock (scripts/install-deps installs it)"
+
+prefix=$tmp/usr
+"$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install: $(cat "$tmp/install.log")"
+mkdir -m 700 "$tmp/runtime"
+mkdir -p "$tmp/home" "$tmp/bin" "$tmp/drive_c/hintro"
+echo hints >"$tmp/drive_c/hintro/cdsonic.txt"
+add_viewer "$tmp/bin/notepad.exe"
+extension=$tmp/data/gnome-shell/extensions/unsafe@hintro.test
+mkdir -p "$extension" "$tmp/config/glib-2.0/settings"
+echo '{"uuid": "unsafe@hintro.test", "name": "unsafe", "description": "the test drives the shell", "shell-version": ["43"]}' \
+    >"$extension/metadata.json"
+echo 'function init() { return { enable() { global.context.unsafe_mode = true; }, disable() {} }; }' >"$extension/extension.js"
+printf "[org/gnome/shell]\nenabled-extensions=['unsafe@hintro.test']\nwelcome-dialog-last-shown-version='999'\n" \
+    >"$tmp/config/glib-2.0/settings/keyfile"
+
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
+export HOME=$tmp/home XDG_RUNTIME_DIR=$tmp/runtime XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
+export XDG_CACHE_HOME=$tmp/cache XDG_DATA_DIRS=$prefix/share:/usr/share GSETTINGS_BACKEND=keyfile
+export PATH=$tmp/bin:$prefix/bin:$PATH HINTRO_DRIVE_C=$tmp/drive_c
+
+start_bus() {   # NAME: a bus of the session kind, its address in $tmp/NAME
+    dbus-daemon --session --nofork --print-address=3 3>"$tmp/$1" >"$tmp/$1.log" 2>&1 &
+    wait_until 10 grep -q 'unix:' "$tmp/$1" || fail "the $1 bus did not start: $(cat "$tmp/$1.log")"
+}
+start_bus system; system_bus=$!
+export DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$tmp/system")
+/usr/bin/python3 -m dbusmock --system --template logind >"$tmp/logind.log" 2>&1 &
+logind=$!
+start_bus session; session_bus=$!
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/session")
+wait_until 10 dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 \
+    org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "no stand-in logind: $(cat "$tmp/logind.log")"
+dbus-monitor --session "destination='org.quindral.hintro.SearchProvider'" "sender='org.quindral.hintro.SearchProvider'" \
+    >"$tmp/monitor.log" 2>&1 &
+monitor=$!
+
+gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 >"$tmp/shell.log" 2>&1 &
+shell=$!
+shell_eval() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.gnome.Shell.Eval "$1" 2>&1
+}
+wait_until 60 eval 'shell_eval 1 | grep -q "^(true,"' || fail "GNOME Shell did not start, or its Eval stayed closed"
+! grep -q 'Ignoring search provider.*hintro' "$tmp/shell.log" || fail "the shell ignores the search provider"
+
+results='Main.overview._overview.controls._searchController._searchResults'
+ours="$results._providers.find(p => p.id === 'org.quindral.hintro.desktop')"
+shell_eval 'Main.overview.show(); "shown"' >/dev/null
+wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show"
+shell_eval 'Main.overview.searchEntry.set_text("son cd"); "typed"' >/dev/null
+shown() {   # what the overview shows of the provider's results: "ID: NAME, DESCRIPTION" each
+    shell_eval "const p = $ours; p ? Object.values(p.display._resultDisplays).map(r => r.metaInfo.id + ': ' + r.metaInfo.name + ', ' + r.metaInfo.description).join('; ') : 'no provider'" |
+        sed "s/^(true, '\"\(.*\)\"')\$/\1/"
+}
+wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows no result of hintro: $(shown)"
+[[ $(shown) == "Sega CD/Sonic CD: Sonic CD, Sega CD" ]] || fail "the overview shows $(shown)"
+echo "typed \"son cd\"; the overview shows: $(shown)"
+
+shell_eval "$results.activateDefault(); 'entered'" >/dev/null
+wait_until 10 test -s "$tmp/bin/notepad.exe.runs" || fail "Enter opened nothing; the bus saw: $(grep -o 'member=[A-Za-z]*' "$tmp/monitor.log" | sort | uniq -c | tr '\n' ' ')"
+opened=$(viewer_starts "$tmp/bin/notepad.exe")
+[[ $opened == "1 $tmp/drive_c/hintro/cdsonic.txt" ]] || fail "Enter opened: $opened"
+echo "Enter opened notepad.exe on ${opened#1 }"
+for call in GetInitialResultSet GetResultMetas ActivateResult; do
+    grep -q "member=$call" "$tmp/monitor.log" || fail "the shell never called $call"
+done
+echo "PASS: GNOME Shell found, showed and opened Sonic CD through the search provider"

@@ -1,0 +1,56 @@
+// The kit for the desktop's search: a private session bus, and a display that notes who connects.
+//
+//   SessionBus bus; bus.start(env)      dbus-daemon --session on a socket of its own, finding
+//                                       services in the standard session folders of `env`
+//                                       (XDG_DATA_DIRS); its activated services get `env`
+//   bus.connection()                    this test's connection to it
+//   bus.ownerPid(name)                  the process that owns a bus name; 0 for none
+//   DisplayRecorder d; d.start()        listens as X display d.display() (socket and abstract
+//                                       name) and as Wayland socket d.waylandSocket(); d.clients()
+//                                       are the processes that connected, and the connections
+//                                       are closed at once
+#pragma once
+
+#include <QDBusConnection>
+#include <QList>
+#include <QLocalServer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class SessionBus
+{
+public:
+    ~SessionBus();
+    QString start(const QProcessEnvironment &env);    // "" on success, else why not
+    QString address() const { return m_address; }
+    QDBusConnection connection() const;
+    qint64 ownerPid(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    QString m_connectionName;
+};
+
+class DisplayRecorder
+{
+public:
+    ~DisplayRecorder();
+    QString start();                                  // "" on success, else why not
+    QString display() const { return m_display; }
+    QString waylandSocket() const;
+    QList<qint64> clients();                          // every process that has connected so far
+
+private:
+    void accept(QLocalServer &server);
+    QTemporaryDir m_dir;
+    QString m_display;
+    QString m_lock;
+    std::unique_ptr<QLocalServer> m_x, m_xAbstract, m_wayland;
+    QList<qint64> m_clients;
+};
