@@ -52,7 +52,6 @@ int main(int argc, char **argv)
         finishOutput(writeHelp(argc, argv, line.action == CommandLine::Action::HelpAll,
                                identity::helpText(start.documentFolder)));
     case CommandLine::Action::List:
-        setHostSystem(start.hostSystemWithoutDisplay());
         finishOutput(listTitles(start.drive));
     case CommandLine::Action::Open:
         setHostSystem(start.hostSystemWithoutDisplay());

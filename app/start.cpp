@@ -75,5 +75,5 @@ HostSystem Start::hostSystem(const QString &platform) const
     QList<QByteArray> environment = viewerEnvironment;
     if (displayOption && platform == QLatin1String("xcb"))
         environment = process::withVariable(environment, "DISPLAY", *displayOption);
-    return { drive.path, drive.problem, environment, process::resetSignalsForChild };
+    return { { drive.path, drive.problem }, environment, process::resetSignalsForChild };
 }

@@ -2,6 +2,7 @@
 #include "titlecommands.h"
 
 #include "catalogue.h"
+#include "documentfiles.h"
 #include "drivefolder.h"
 #include "identity.h"
 #include "outsidetext.h"
@@ -65,7 +66,7 @@ bool listTitles(const DriveFolder &drive)
     QStringList commandLines;
     for (const OfferedTitle &title : offered)
         commandLines << commandLineOf(title.key);
-    const QList<DocumentFile> files = drive.path.isEmpty() ? QList<DocumentFile>(offered.size()) : documentFiles(commandLines);
+    const QList<DocumentFile> files = drive.path.isEmpty() ? QList<DocumentFile>(offered.size()) : documentFiles({ drive.path, drive.problem }, commandLines);
     QByteArray lines;
     for (qsizetype i = 0; i < offered.size(); ++i) {
         const DocumentFile &file = files[i];

@@ -1,5 +1,5 @@
-# Shared by the bench scripts: a ratio of two figures, and a bar printed with its verdict; a bar
-# not met sets $failed to 1.
+# Shared by the bench scripts: a ratio of two figures, a bar printed with its verdict (a bar not
+# met sets $failed to 1), and the run's end, which with --check ($check 1) fails when one is not.
 failed=0
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 bar() {   # description, value, limit
@@ -7,4 +7,9 @@ bar() {   # description, value, limit
     verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v <= l) ? "met" : "NOT met" }')
     printf '  %-58s %8s <= %-5s %s\n' "$1" "$2" "$3" "$verdict"
     [[ $verdict == met ]] || failed=1
+}
+end_bars() {   # what the verdict calls a bar
+    (( failed == 0 )) && echo "every $1 met" || echo "a $1 is NOT met"
+    (( check )) && exit "$failed"
+    exit 0
 }

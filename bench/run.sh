@@ -119,6 +119,4 @@ else
 fi
 bar 'CPU time over 5 s idle (ms)' "$hintro_idle_cpu" 0
 bar 'thread wake-ups over 5 s idle' "$hintro_idle_wakeups" 0
-(( failed == 0 )) && echo "every bar met" || echo "a bar is NOT met"
-(( check )) && exit "$failed"
-exit 0
+end_bars bar

@@ -61,6 +61,4 @@ printf '  %-36s %10.1f %10.1f %8s\n' 'warm GetInitialResultSet (us)' "$warm" "$w
 echo "bars:"
 bar 'search service start to first answer, service / floor' "$(ratio "$act" "$act_floor")" 1.10
 bar 'warm search round trip, service / floor' "$(ratio "$warm" "$warm_floor")" 1.10
-(( failed == 0 )) && echo "every search bar met" || echo "a search bar is NOT met"
-(( check )) && exit "$failed"
-exit 0
+end_bars 'search bar'

@@ -1,8 +1,10 @@
 // Program start: "PROGRAM ARG" started on this system without waiting, and the seam tests use.
 #pragma once
 
-#include <QList>
+#include "documentfiles.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,20 +21,9 @@ qint64 startProgram(const QString &commandLine, int windowStyle);
 struct Started { qint64 task = 0; QString refusal; };
 Started tryStart(const QString &commandLine);
 
-// The file a start of each "PROGRAM ARG" would hand its viewer, found as the start finds it,
-// with nothing started: its host path and whether a file is there, or the message the start
-// would tell for the document (where one is named at all, path is where it is looked for).
-struct DocumentFile {
-    QByteArray path;
-    bool present = false;
-    QString refusal;
-};
-QList<DocumentFile> documentFiles(const QStringList &commandLines);
-
 // What program start needs of the system it runs on, handed over once by the program's start.
 struct HostSystem {
-    QByteArray driveFolder;               // absolute, byte for byte; "" when none could be formed
-    QString noDriveFolder;                // then why, as the message says it
+    DocumentDrive drive;                  // where the document paths lead
     QList<QByteArray> environment;        // what every started program gets: NAME=value, byte for byte
     void (*childSetUp)() = nullptr;       // run in each started program just before it starts
 };

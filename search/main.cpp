@@ -33,7 +33,8 @@ int main(int argc, char **argv)
     // The same prefix's hintro opens the titles: this program lies in its libexec folder.
     const QString hintro = QDir::cleanPath(QCoreApplication::applicationDirPath()
                                            + QStringLiteral("/" HINTRO_BIN_FROM_LIBEXEC "/hintro"));
-    SearchService service(hintro, driveFolderFrom(environment, startFolder()).path, idleTime(environment));
+    const DriveFolder drive = driveFolderFrom(environment, startFolder());
+    SearchService service(hintro, { drive.path, drive.problem }, idleTime(environment));
     new ShellSearchProvider(&service);
     new RunnerProvider(&service);
 

@@ -1,7 +1,6 @@
 // The search service's calls: every argument comes from the bus, so unknown ids and odd terms find nothing.
 #include "provider.h"
 
-#include "documents.h"
 #include "titlesearch.h"
 
 #include <QCoreApplication>
@@ -17,8 +16,8 @@ constexpr int kExactMatch = 100;
 constexpr int kPossibleMatch = 30;
 } // namespace
 
-SearchService::SearchService(const QString &hintro, const QByteArray &driveFolder, int idleMs)
-    : m_hintro(hintro), m_driveFolder(driveFolder), m_titleWords(wordsOfTitles(offeredTitles()))
+SearchService::SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs)
+    : m_hintro(hintro), m_drive(drive), m_titleWords(wordsOfTitles(offeredTitles()))
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
@@ -51,9 +50,10 @@ const OfferedTitle *SearchService::titleOf(const QString &id) const
     return position ? &offeredTitles()[*position] : nullptr;
 }
 
+// Present exactly where hintro --list says so: the same checks as the start makes.
 bool SearchService::documentPresent(const OfferedTitle &title) const
 {
-    return ::documentPresent(m_driveFolder, commandLineOf(title.key));
+    return documentFiles(m_drive, { commandLineOf(title.key) }).first().present;
 }
 
 // hintro --open does the look-up, the checks and the viewer's start exactly as the window does.

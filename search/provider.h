@@ -2,8 +2,8 @@
 #pragma once
 
 #include "catalogue.h"
+#include "documentfiles.h"
 
-#include <QByteArray>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
 #include <QList>
@@ -23,7 +23,7 @@ class SearchService : public QObject
 public:
     // `hintro` is the program whose --open opens a title; the service ends after `idleMs`
     // without a call.
-    SearchService(const QString &hintro, const QByteArray &driveFolder, int idleMs);
+    SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs);
 
     void called();                        // each call from the bus holds off the idle end
     QList<qsizetype> find(const QStringList &typed) const;
@@ -36,7 +36,7 @@ public:
 private:
     void start(const QStringList &arguments) const;
     QString m_hintro;
-    QByteArray m_driveFolder;
+    DocumentDrive m_drive;
     QList<QStringList> m_titleWords;
     QTimer m_idle;
 };

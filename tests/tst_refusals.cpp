@@ -1,6 +1,6 @@
 // Every refusal of program start made real on disk: the words of each, the same in what
 // tryStart() gives back and in the message box, and outside text in them shown as text.
-#include "internal/refusal.h"
+#include "internal/startcheck.h"
 #include "startprogram.h"
 #include "support.h"
 

@@ -1,12 +1,9 @@
-// Refusals as data: what program start refused and the paths it names, the check that finds them, and their wording.
+// Refusals as data: what program start refused and the paths it names, and their wording.
 #pragma once
-
-#include "hostfiles.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <variant>
 
 struct Refusal {
     enum Kind {
@@ -34,14 +31,3 @@ constexpr int kRefusalKinds = Refusal::ViewerFailed + 1;
 
 // The one line that tells the user of the refusal; the paths in it are shown as outside text.
 QString worded(const Refusal &refusal);
-
-// What the checks let start: the viewer, on the file the document path leads to.
-struct ToStart {
-    QString program;
-    QByteArray document;
-    Viewer viewer;
-};
-
-// Checks "PROGRAM ARG" against the host system handed over (setHostSystem()), as it is on disk
-// now, and says what would start or why nothing may. It starts nothing and tells nobody.
-std::variant<ToStart, Refusal> checkStart(const QString &commandLine);
