@@ -179,8 +179,10 @@ protected:
     }
 };
 
-template <class StartForm> int runWith(Application &program)
+template <class StartForm> int runWith(int argc, char **argv)
 {
+    Application program(argc, argv, {});
+    ignorePlatformLimits();
     // A program that fails to end says so instead of hanging the test.
     QTimer::singleShot(5000, [] {
         say(QStringLiteral("still running after 5 s"));
@@ -191,22 +193,16 @@ template <class StartForm> int runWith(Application &program)
     return status;
 }
 
+constexpr Scenario kScenarios[] = {
+    { "end-in-modal-show",     runWith<ShowsModal> },
+    { "end-in-message-box",    runWith<AsksQuestion> },
+    { "last-form-unloaded",    runWith<FirstForm> },
+    { "load-unloads-its-form", runWith<GoesAtLoad> },
+};
+
 } // namespace
 
-int runScenario(int &argc, char **argv)
+std::span<const Scenario> runtimeScenarios()
 {
-    const QByteArray name = argc >= 3 ? QByteArray(argv[2]) : QByteArray();
-    int programArgc = 1;                // the scenario's own arguments are not the program's
-    Application program(programArgc, argv, {});
-    ignorePlatformLimits();
-    if (name == "end-in-modal-show")
-        return runWith<ShowsModal>(program);
-    if (name == "end-in-message-box")
-        return runWith<AsksQuestion>(program);
-    if (name == "last-form-unloaded")
-        return runWith<FirstForm>(program);
-    if (name == "load-unloads-its-form")
-        return runWith<GoesAtLoad>(program);
-    std::fprintf(stderr, "no scenario %s\n", name.constData());
-    return 2;
+    return kScenarios;
 }

@@ -52,10 +52,9 @@ protected:
 // The program's own start, in a process of its own: half a second in, the user selects the
 // first title in the main window and presses OK, then the program is ended. Prints what was
 // started and whether the About window was still up.
-int startUpScenario(char **argv)
+int startUpScenario(int argc, char **argv)
 {
-    int programArgc = 1;                // --scenario start-up is the test's own, not the program's
-    Application program(programArgc, argv, {});
+    Application program(argc, argv, {});
     ignorePlatformLimits();
     StartRecorder started;
     auto say = [](const QString &line) {
@@ -91,10 +90,9 @@ int startUpScenario(char **argv)
 // load event makes it, and after a second prints how often the main window was made active and
 // how often its list was drawn; then the program is ended. As the scenario "ok", OK is pressed on About
 // half a second in, and what is printed is the window active then.
-int startOnXScenario(char **argv)
+int startOnXScenario(int argc, char **argv)
 {
-    int programArgc = 1;
-    Application program(programArgc, argv, {});
+    Application program(argc, argv, {});
     struct Count : QObject {
         QObject *list = nullptr, *main = nullptr;
         int listPaints = 0, mainActivations = 0;
@@ -551,10 +549,14 @@ void tst_About::closeRequestOnMainWindowDuringStartUp()
 
 int main(int argc, char **argv)
 {
+    constexpr Scenario scenarios[] = {
+        { "start-up", startUpScenario },
+        { "refit",    refitScenario },
+        { "draws",    startOnXScenario },
+        { "ok",       startOnXScenario },
+    };
     if (isScenario(argc, argv))
-        return std::strcmp(argv[2], "start-up") == 0 ? startUpScenario(argv)
-             : std::strcmp(argv[2], "refit") == 0    ? refitScenario(argc, argv)
-                                                     : startOnXScenario(argv);
+        return runScenarioOf(scenarios, argc, argv);
     QApplication app(argc, argv);
     tst_About unit;
     tst_AboutOnX onX;

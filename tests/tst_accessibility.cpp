@@ -464,8 +464,9 @@ int formsLeftAtTheEnd(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    constexpr Scenario scenarios[] = { { "forms-left-at-the-end", formsLeftAtTheEnd } };
     if (isScenario(argc, argv))
-        return formsLeftAtTheEnd(1, argv);
+        return runScenarioOf(scenarios, argc, argv);
     QApplication app(argc, argv);
     tst_Accessibility test;
     QTEST_SET_MAIN_SOURCE_PATH

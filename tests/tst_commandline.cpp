@@ -18,12 +18,6 @@ enum class Stream {
     FullDisk,               // /dev/full: every write fails with ENOSPC
     ClosedPipe,             // a pipe whose reading end is closed: every write fails with EPIPE
 };
-
-bool hasMapped(qint64 pid, const QByteArray &library)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
 }
 
 Q_DECLARE_METATYPE(Stream)
@@ -77,18 +71,14 @@ QProcessEnvironment tst_CommandLine::environment(bool withDisplay) const
 
 tst_CommandLine::Answer tst_CommandLine::answerTo(const QStringList &args, bool withDisplay) const
 {
-    QProcess hintro;
-    hintro.setProcessEnvironment(environment(withDisplay));
-    hintro.start(QStringLiteral(HINTRO_BINARY), args);
+    RunningProgram hintro;
     Answer answer;
-    answer.ended = hintro.waitForFinished(10000) && hintro.exitStatus() == QProcess::NormalExit;
-    if (!answer.ended) {
-        hintro.kill();
-        hintro.waitForFinished(5000);
-    }
-    answer.status = hintro.exitCode();
-    answer.out = QString::fromLocal8Bit(hintro.readAllStandardOutput());
-    answer.err = QString::fromLocal8Bit(hintro.readAllStandardError());
+    if (!hintro.start(environment(withDisplay), args))
+        return answer;
+    answer.ended = hintro.finished(10000) && hintro.status() != -1;
+    answer.status = hintro.status();
+    answer.out = QString::fromLocal8Bit(hintro.output());
+    answer.err = hintro.errors();
     return answer;
 }
 
@@ -160,6 +150,8 @@ void tst_CommandLine::usageError_data()
         << "hintro: missing value after '-platform'" + help;
     QTest::newRow("a value for --version")        << QStringList{ "--version=2" }      << true  << "'--version'"
         << "hintro: unexpected value after '--version'" + help;
+    QTest::newRow("unknown option with a value")  << QStringList{ "--bogus=1" }        << true  << "'--bogus'"
+        << "hintro: unknown option '--bogus'" + help;
     QTest::newRow("--open, no title")             << QStringList{ "--open" }           << false << "'--open'"
         << "hintro: missing value after '--open'" + help;
     QTest::newRow("a title of two words, unquoted") << QStringList{ "--open", "Sonic", "CD" } << false << "'CD'"
@@ -197,40 +189,37 @@ void tst_CommandLine::usageError()
     QVERIFY2(err.contains(QLatin1String("hintro --help")), qPrintable(err));
     QCOMPARE(err, line + QLatin1Char('\n'));       // the whole line: no stray mark anywhere in it
     QCOMPARE(answer.out, QString());
-    QCOMPARE(m_x.windowCalled(QStringLiteral("Hintro! v1.1")), QString());
+    QCOMPARE(m_x.windowCalled(kMainCaption), QString());
 }
 
 void tst_CommandLine::toolkitOptionsKeepWorking_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("withDisplay");
-    QTest::newRow("-display names the display")    << QStringList{ "-display", "DISPLAY" }         << false;
-    QTest::newRow("--display, with -platform xcb") << QStringList{ "-platform", "xcb", "--display", "DISPLAY" } << false;
-    QTest::newRow("-style")                        << QStringList{ "-style", "fusion" }            << true;
-    QTest::newRow("-style=")                       << QStringList{ "-style=fusion" }               << true;
-    QTest::newRow("-reverse and -name")            << QStringList{ "-reverse", "-name", "hints" }  << true;
+    QTest::addColumn<QString>("said");             // all the toolkit says of them on stderr
+    QTest::newRow("-display names the display")    << QStringList{ "-display", "DISPLAY" }         << false << "";
+    QTest::newRow("--display, with -platform xcb") << QStringList{ "-platform", "xcb", "--display", "DISPLAY" } << false << "";
+    QTest::newRow("-style")                        << QStringList{ "-style", "fusion" }            << true  << "";
+    QTest::newRow("-style=")                       << QStringList{ "-style=fusion" }               << true  << "";
+    QTest::newRow("-reverse and -name")            << QStringList{ "-reverse", "-name", "hints" }  << true  << "";
+    QTest::newRow("-plugin given twice")           << QStringList{ "-plugin", "nosuch1", "-plugin", "nosuch2" } << true
+        << "No such plugin for spec \"nosuch1\"\nNo such plugin for spec \"nosuch2\"\n";
 }
 
-// The toolkit takes its own options off the command line; the program starts as without them.
+// The toolkit takes its own options off the command line, each as often as given; the program
+// starts as without them.
 void tst_CommandLine::toolkitOptionsKeepWorking()
 {
     QFETCH(QStringList, args);
     QFETCH(bool, withDisplay);
+    QFETCH(QString, said);
     args.replaceInStrings(QStringLiteral("DISPLAY"), m_x.display());
-    QProcess hintro;
-    hintro.setProcessEnvironment(environment(withDisplay));
-    hintro.start(QStringLiteral(HINTRO_BINARY), args);
-    QVERIFY(hintro.waitForStarted(5000));
-    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+    RunningProgram hintro(m_x);
+    QVERIFY(hintro.start(environment(withDisplay), args));
 
-    QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty()
-                                  || hintro.state() == QProcess::NotRunning,
-                              "no main window", 10000);
-    QVERIFY2(hintro.state() == QProcess::Running, hintro.readAllStandardError().constData());
-    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
-    QVERIFY(hintro.waitForFinished(5000));
-    QCOMPARE(hintro.exitCode(), 0);
-    QCOMPARE(QString::fromLocal8Bit(hintro.readAllStandardError()), QString());
+    QVERIFY2(!hintro.window(kMainCaption).isEmpty(), qPrintable(hintro.why()));
+    QCOMPARE(hintro.end(), 0);
+    QCOMPARE(hintro.errors(), said);
 }
 
 void tst_CommandLine::toolkitOptionsWithEquals_data()
@@ -263,23 +252,18 @@ void tst_CommandLine::toolkitOptionsWithEquals()
     QFETCH(QString, instance);
     QFETCH(QString, position);
     args.replaceInStrings(QStringLiteral("DISPLAY"), m_x.display());
-    QProcess hintro;
-    hintro.setProcessEnvironment(environment(withDisplay));
-    hintro.start(QStringLiteral(HINTRO_BINARY), args);
-    QVERIFY(hintro.waitForStarted(5000));
-    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+    RunningProgram hintro(m_x);
+    QVERIFY(hintro.start(environment(withDisplay), args));
 
     QString window;
     if (caption.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(hasMapped(hintro.processId(), "libqoffscreen.so")
-                                     || hintro.state() == QProcess::NotRunning, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasMapped(hintro.pid(), "libqoffscreen.so") || !hintro.running(), 10000);
     } else {
         // The main window shows first, then the About window in front of it.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty()
-                                     || hintro.state() == QProcess::NotRunning, 10000);
+        hintro.window(kAboutCaption);
         window = m_x.windowCalled(caption);
     }
-    QVERIFY2(hintro.state() == QProcess::Running, hintro.readAllStandardError().constData());
+    QVERIFY2(hintro.running(), qPrintable(hintro.why()));
     if (!caption.isEmpty())
         QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no window called %1").arg(caption)));
     if (!instance.isEmpty()) {
@@ -296,11 +280,10 @@ void tst_CommandLine::toolkitOptionsWithEquals()
         QVERIFY2(at.hasMatch(), qPrintable(geometry));
         QCOMPARE(at.captured(1), position);
     }
-    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
-    QVERIFY2(hintro.waitForFinished(5000), "SIGTERM did not end the program");
-    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hintro.exitCode(), 0);
-    const QString err = QString::fromLocal8Bit(hintro.readAllStandardError());
+    QVERIFY(hintro.signal(SIGTERM));
+    QVERIFY2(hintro.finished(), "SIGTERM did not end the program");
+    QCOMPARE(hintro.status(), 0);
+    const QString err = hintro.errors();
     QVERIFY2(!err.contains(QLatin1String("cannot open display")), qPrintable(err));
 }
 
@@ -320,11 +303,8 @@ void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
     suppressions.write("leak:libqvnc.so\n");
     suppressions.close();
     env.insert(QStringLiteral("LSAN_OPTIONS"), QLatin1String("suppressions=") + suppressions.fileName());
-    QProcess hintro;
-    hintro.setProcessEnvironment(env);
-    hintro.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(hintro.waitForStarted(5000));
-    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+    RunningProgram hintro(m_x);
+    QVERIFY(hintro.start(env));
 
     QTcpSocket viewer;
     QByteArray greeting;
@@ -336,13 +316,11 @@ void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
         greeting = viewer.readAll();
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(hintro.state() == QProcess::NotRunning || greeted(), 10000);
-    QVERIFY2(greeting.startsWith("RFB "), hintro.readAllStandardError().constData());
-    QCOMPARE(m_x.windowCalled(QStringLiteral("Hintro! v1.1")), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!hintro.running() || greeted(), 10000);
+    QVERIFY2(greeting.startsWith("RFB "), qPrintable(hintro.why()));
+    QCOMPARE(m_x.windowCalled(kMainCaption), QString());
     viewer.abort();
-    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
-    QVERIFY(hintro.waitForFinished(5000));
-    QCOMPARE(hintro.exitCode(), 0);
+    QCOMPARE(hintro.end(), 0);
 }
 
 void tst_CommandLine::writeErrors_data()
@@ -374,9 +352,8 @@ void tst_CommandLine::writeErrors()
     QFETCH(Stream, err);
     QFETCH(int, status);
     QFETCH(QString, message);
-    QProcess hintro;
-    hintro.setProcessEnvironment(environment(false));
-    hintro.setChildProcessModifier([out, err] {
+    RunningProgram hintro;
+    hintro.inChild = [out, err] {
         ::signal(SIGPIPE, SIG_DFL);                // as a shell starts it
         const std::pair<int, Stream> streams[] = { { 1, out }, { 2, err } };
         for (const auto &[fd, stream] : streams) {
@@ -393,15 +370,14 @@ void tst_CommandLine::writeErrors()
                 ::close(pipe[1]);
             }
         }
-    });
-    hintro.start(QStringLiteral(HINTRO_BINARY), args);
-    QVERIFY2(hintro.waitForFinished(10000), "the program went on running");
+    };
+    QVERIFY(hintro.start(environment(false), args));
+    QVERIFY2(hintro.finished(10000), "the program went on running");
 
-    QVERIFY2(hintro.exitStatus() == QProcess::NormalExit,
-             qPrintable(QStringLiteral("ended by signal %1").arg(hintro.exitCode())));
-    QCOMPARE(hintro.exitCode(), status);
+    QVERIFY2(hintro.status() != -1, "the program ended by a signal");
+    QCOMPARE(hintro.status(), status);
     if (err == Stream::Read)
-        QCOMPARE(QString::fromLocal8Bit(hintro.readAllStandardError()), message);
+        QCOMPARE(hintro.errors(), message);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -1,4 +1,5 @@
 // Opening documents from the main window: which command line each title and trigger hands over.
+#include "catalogue.h"
 #include "mainform.h"
 #include "startprogram.h"
 #include "support.h"
@@ -221,19 +222,21 @@ void tst_Documents::everyListedTitleOpensItsOwnDocument()
     }
 }
 
-// The whole document table, row by row, in its order. A title a list offers is opened as a
-// user opens it, from the system that lists it; the nine rows no list offers cannot be reached
-// from the window, and their command lines are handed to the program start as the open step
-// would hand them: the viewer gets the document's path in the drive folder.
+// The whole document table, row by row, in its order: the program's table holds each row at
+// its place. A title a list offers is opened as a user opens it, from the system that lists it.
+// The nine rows no list offers cannot be reached from the window, and no list of the menu or
+// the drop-down shows them.
 void tst_Documents::documentTable_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("source");           // "" where no list offers the title
+    QTest::addColumn<int>("row");
     for (const expected::DocumentRow &row : expected::documents) {
         const QString name = QStringLiteral("%1 %2").arg(row.row, 2).arg(QLatin1String(row.title));
         QTest::newRow(qPrintable(name.endsWith(u' ') ? name.trimmed() + u" (with space)"_s : name))
-            << QString::fromLatin1(row.title) << QString::fromLatin1(row.commandLine) << QString::fromLatin1(row.listedBy);
+            << QString::fromLatin1(row.title) << QString::fromLatin1(row.commandLine) << QString::fromLatin1(row.listedBy)
+            << row.row;
     }
 }
 
@@ -242,6 +245,12 @@ void tst_Documents::documentTable()
     QFETCH(QString, title);
     QFETCH(QString, commandLine);
     QFETCH(QString, source);
+    QFETCH(int, row);
+    const std::span<const Document> table = documents();
+    QCOMPARE(qsizetype(table.size()), qsizetype(std::size(expected::documents)));
+    QCOMPARE(QString::fromLatin1(table[row - 1].title), title);
+    QCOMPARE(QString::fromLatin1(table[row - 1].commandLine), commandLine);
+    QCOMPARE(::commandLineOf(title), commandLine);
     if (!source.isEmpty()) {
         StartRecorder started;
         auto *form = loadForm<Mainform>();
@@ -251,14 +260,13 @@ void tst_Documents::documentTable()
         QCOMPARE(started.commandLines(), QStringList{ commandLine });
         return;
     }
-    ChildSetup setup;
-    const QString viewer = setup.addViewer(commandLine.section(u' ', 0, 0), ShimEnd::AtOnce);
-    const QString document = commandLine.section(u'\\', -1);
-    setup.addDocument(u"hintro/"_s + document);
-    StartEnvironment starts(setup);
-    QVERIFY(startProgram(commandLine, kNormalWindow) > 0);
-    QTRY_VERIFY(shimRecord(viewer).pid != 0);
-    QCOMPARE(shimRecord(viewer).arguments, QStringList{ setup.driveFolder() + u"/hintro/"_s + document });
+    auto *form = loadForm<Mainform>();
+    QStringList sources = { "mnuSelectGen", "mnuSelectCD", "mnuSelect32X", "mnuSelectDos", "mnuSelectWin" };
+    sources += entriesOf(child<QComboBox>(*form, "Combo1"));
+    for (const QString &shown : std::as_const(sources)) {
+        showSource(*form, shown);
+        QVERIFY2(!entriesOf(titleList(*form)).contains(title), qPrintable(shown + u" lists it"_s));
+    }
 }
 
 QTEST_MAIN(tst_Documents)

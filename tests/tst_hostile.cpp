@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kMainCaption = QStringLiteral("Hintro! v1.1");
-const QString kAboutCaption = QStringLiteral("About Hintro! v1.1");
 constexpr int kEndBoundMs = 2500;         // from a close signal to the end, whatever stalls
 
 enum class Stall {

@@ -133,7 +133,7 @@ private:
     QImage settledScreen() const;
     QRect windowCalled(const QString &caption) const;
     std::optional<XServer> m_server;
-    QProcess m_program;
+    std::optional<RunningProgram> m_program;
 };
 
 void tst_Looks::initTestCase()
@@ -149,13 +149,7 @@ void tst_Looks::initTestCase()
 
 void tst_Looks::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.terminate();
-        if (!m_program.waitForFinished(5000)) {
-            m_program.kill();
-            m_program.waitForFinished();
-        }
-    }
+    m_program.reset();
     m_server.reset();
 }
 
@@ -247,23 +241,18 @@ void tst_Looks::pictures()
 
     QTemporaryDir runtime;
     QProcessEnvironment env = userEnvironment();
-    for (const char *name : { "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
-                              "QT_ENABLE_HIGHDPI_SCALING", "GTK_THEME", "XDG_CURRENT_DESKTOP" })
-        env.remove(QLatin1String(name));
     env.insert(u"DISPLAY"_s, m_server->display());
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
     for (const QString &setting : environment)
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    m_program.setProcessEnvironment(env);
-    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_program.waitForStarted(5000));
+    m_program.emplace(*m_server);
+    QVERIFY(m_program->start(env));
 
     // While About is up: its picture. It lies 16, 24 pixels into its window.
     const QImage icon = sourceOf(u"icon.xpm"_s);
-    QRect about;
-    QTRY_VERIFY_WITH_TIMEOUT(!(about = windowCalled(u"About Hintro! v1.1"_s)).isEmpty(), 10000);
+    QVERIFY2(!m_program->window(kAboutCaption).isEmpty(), qPrintable(m_program->why()));
+    const QRect about = windowCalled(kAboutCaption);
     const QPoint iconAt = about.topLeft() + scaled(QRect(16, 24, 0, 0), scale).topLeft();
     QImage shot = settledScreen();
     std::optional<Found> found = findSharpPicture(shot, QRect(iconAt - QPoint(2, 2), QSize(5, 5)), icon, scale);
@@ -277,9 +266,9 @@ void tst_Looks::pictures()
         QCOMPARE(hex(credit.ground), hex(found->ground));
 
     // OK closes it; then the strip: the door at its left edge, just below the menu bar.
-    m_server->keyIn(m_server->windowCalled(u"About Hintro! v1.1"_s), u"Return"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->windowCalled(u"About Hintro! v1.1"_s).isEmpty(), 5000);
-    const QRect main = windowCalled(u"Hintro! v1.1"_s);
+    m_server->keyIn(m_server->windowCalled(kAboutCaption), u"Return"_s);
+    QVERIFY(m_program->windowGone(kAboutCaption));
+    const QRect main = windowCalled(kMainCaption);
     QVERIFY(!main.isEmpty());
     const QImage door = sourceOf(u"exit.xpm"_s);
     shot = settledScreen();

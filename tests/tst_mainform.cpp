@@ -499,7 +499,8 @@ void tst_Mainform::pictures()
 }
 
 // A desktop whose dialogs put No first and give their buttons icons changes nothing of the
-// question: Yes before No, no icon, and room for the whole title in the title bar.
+// question: Yes before No, no icon. (That its whole title shows in the title bar a window
+// manager draws is seen from outside, by the end-to-end scenario.)
 void tst_Mainform::exitQuestionOnAnotherDesktop()
 {
     OtherDesktopStyle desktop;
@@ -513,8 +514,6 @@ void tst_Mainform::exitQuestionOnAnotherDesktop()
     QCOMPARE(answer.defaultButton, u"Yes"_s);
     QVERIFY(!answer.hasIcon);
     QCOMPARE(answer.iconButtons, QStringList{});
-    QVERIFY2(answer.width >= titleBarRoom(answer.title),
-             qPrintable(u"%1 px wide, the title needs %2"_s.arg(answer.width).arg(titleBarRoom(answer.title))));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(!programEnded());
     QCOMPARE(shown(), was);

@@ -95,7 +95,7 @@ public:
             m_view.started << line + QLatin1String(" (style 1)");
     }
     void openVocabulary() { m_view.started << QStringLiteral(R"(notepad.exe c:\hintro\vocab.txt (style 1))"); }
-    void showAboutModally() { m_view.during = QStringLiteral("About Hintro! v1.1, modal"); }
+    void showAboutModally() { m_view.during = QStringLiteral("About, modal"); }
     void askExitAnswerNo() { m_view.during = QStringLiteral("Exit from Hintro! v1.1: Exit, are you sure? [Yes No]"); }
 
 private:
@@ -149,55 +149,23 @@ QStringList visibleWindows()
     return names;
 }
 
-// Watches for the window an action brings up and answers it as a user would, from inside its
-// own event loop: OK on the About window, No on the exit question.
-class Answerer
+// What the windows an action brought up showed, as the watcher that answered them noted it:
+// "About, modal", or a box's "TITLE: TEXT [BUTTONS]".
+QString seenDuring(const ModalWatcher &watcher)
 {
-public:
-    Answerer()
-    {
-        m_poll.setInterval(1);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { tryAnswer(); });
-        m_poll.start();
-    }
-    QString seen;
-
-private:
-    void tryAnswer()
-    {
-        if (!seen.isEmpty())
-            return;
-        if (About *about = Form::loaded<About>(); about && about->isVisible()) {
-            const bool modal = QApplication::activeModalWidget() == about && about->isShownModal();
-            seen = about->windowTitle() + (modal ? QLatin1String(", modal") : QLatin1String(", modeless"));
-            m_poll.stop();
-            QTest::mouseClick(child<QPushButton>(*about, "Command1"), Qt::LeftButton);
-            return;
+    QStringList seen;
+    qsizetype box = 0;
+    for (const QString &window : watcher.seen) {
+        if (window.startsWith(QLatin1String("About"))) {
+            seen << window;
+            continue;
         }
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        QList<QPushButton *> buttons = box->findChildren<QPushButton *>();
-        std::ranges::sort(buttons, {}, [](QPushButton *b) { return b->mapToGlobal(QPoint()).x(); });
-        QStringList captions;
-        QPushButton *no = nullptr;
-        for (QPushButton *b : buttons) {
-            if (!b->isVisible())
-                continue;
-            captions << b->text().remove(QLatin1Char('&'));
-            if (captions.last() == QLatin1String("No"))
-                no = b;
-        }
-        seen = box->windowTitle() + QLatin1String(": ") + box->text() + QLatin1String(" [")
-             + captions.join(QLatin1Char(' ')) + QLatin1Char(']');
-        m_poll.stop();
-        if (no)
-            QTest::mouseClick(no, Qt::LeftButton);
-        else
-            box->done(0);
+        const BoxSeen &shown = watcher.boxes.at(box++);
+        seen << shown.title + QLatin1String(": ") + shown.text + QLatin1String(" [") + shown.buttons.join(QLatin1Char(' '))
+                    + QLatin1Char(']');
     }
-    QTimer m_poll;
-};
+    return seen.join(QLatin1String("; "));
+}
 
 // One run from a freshly loaded main window: does the actions (making up new ones at random
 // while fewer than `total` are there) and compares the window with the model after each.
@@ -275,7 +243,7 @@ private:
 
     QString perform(const Action &a)
     {
-        Answerer answerer;
+        ModalWatcher watcher;                      // OK on About, No on the exit question
         QString step;
         switch (a.kind) {
         case Kind::PickInDropDown: {
@@ -344,7 +312,7 @@ private:
             m_model.askExitAnswerNo();
             break;
         }
-        m_seenDuring = answerer.seen;
+        m_seenDuring = seenDuring(watcher);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return step;
     }

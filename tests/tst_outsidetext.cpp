@@ -244,34 +244,20 @@ void tst_OutsideTextOnX::refusalIsOneLine()
     const QByteArray link = QFile::encodeName(setup.driveFolder()) + "/hintro/vocab.txt";
     QCOMPARE(::symlink(target.constData(), link.constData()), 0);
 
-    QProcess hintro;
-    hintro.setProcessEnvironment(setup.env);
-    hintro.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(hintro.waitForStarted(5000));
-    auto end = qScopeGuard([&] {
-        if (hintro.state() != QProcess::NotRunning) {
-            ::kill(pid_t(hintro.processId()), SIGTERM);
-            if (!hintro.waitForFinished(5000))
-                hintro.kill();
-        }
-        hintro.waitForFinished(5000);
-    });
-    QString main, about, box;
-    QTRY_VERIFY_WITH_TIMEOUT(!(main = m_x.windowCalled(u"Hintro! v1.1"_s)).isEmpty()
-                                 || hintro.state() == QProcess::NotRunning, 10000);
-    QVERIFY2(!main.isEmpty(), hintro.readAllStandardError().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(u"About Hintro! v1.1"_s)).isEmpty(), 10000);
+    RunningProgram hintro(m_x);
+    QVERIFY(hintro.start(setup));
+    const QString main = hintro.window(kMainCaption), about = hintro.window(kAboutCaption);
+    QVERIFY2(!main.isEmpty() && !about.isEmpty(), qPrintable(hintro.why()));
     m_x.clickOn(about, m_ok);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(u"About Hintro! v1.1"_s).isEmpty(), 5000);
+    QVERIFY(hintro.windowGone(kAboutCaption));
     m_x.clickOn(main, m_book);
-    QTRY_VERIFY_WITH_TIMEOUT(!(box = m_x.windowCalled(u"hintro"_s)).isEmpty(), 5000);
+    const QString box = hintro.window(kMessageCaption, 5000);
+    QVERIFY2(!box.isEmpty(), "no message came up");
     m_x.keyIn(box, u"Return"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(u"hintro"_s).isEmpty(), 5000);
-    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
-    QVERIFY(hintro.waitForFinished(5000));
-    QCOMPARE(hintro.exitCode(), 0);
+    QVERIFY(hintro.windowGone(kMessageCaption));
+    QCOMPARE(hintro.end(), 0);
 
-    const QString said = QString::fromUtf8(hintro.readAllStandardError());
+    const QString said = hintro.errors();
     const QString drive = outsideText(QFile::encodeName(setup.driveFolder()));
     QCOMPARE(said, uR"(hintro: Cannot open the document c:\hintro\vocab.txt: )"_s + drive
                        + u"/hintro/vocab.txt leads to "_s + shown + u", outside the drive folder "_s + drive + u".\n"_s);

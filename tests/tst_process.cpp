@@ -14,10 +14,9 @@
 #include <memory>
 #include <unistd.h>
 
-namespace {
+using namespace Qt::StringLiterals;
 
-const QString kMainCaption = QStringLiteral("Hintro! v1.1");
-const QString kAboutCaption = QStringLiteral("About Hintro! v1.1");
+namespace {
 
 quint64 bitsOf(const QList<int> &numbers)
 {
@@ -51,15 +50,9 @@ struct SignalState {
     }
 };
 
-void startWithSignals(QProcess &process, const SignalState &state)
+void startWithSignals(RunningProgram &program, const SignalState &state)
 {
-    process.setChildProcessModifier([state] { state.apply(); });
-}
-
-// A process that has ended, or ends within `ms`; one already seen to end counts too.
-bool endsWithin(QProcess &process, int ms)
-{
-    return process.state() == QProcess::NotRunning || process.waitForFinished(ms);
+    program.inChild = [state] { state.apply(); };
 }
 
 // This test's own child processes of that name.
@@ -72,12 +65,6 @@ QList<pid_t> childrenCalled(const QByteArray &command)
             children.append(pid_t(entry.toInt()));
     }
     return children;
-}
-
-bool hasMapped(qint64 pid, const QByteArray &library)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
 // Processes whose environment names this display: on a private server, what the program
@@ -103,49 +90,6 @@ QString commandOf(qint64 pid)
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
 }
-
-// A private headless Wayland compositor with a runtime folder of its own, ended with the object.
-class Compositor
-{
-public:
-    ~Compositor()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    QString start()                                // "" on success, else why not
-    {
-        if (!m_runtime.isValid())
-            return QStringLiteral("no runtime folder");
-        QProcessEnvironment env = userEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("weston"), { QStringLiteral("--backend=headless-backend.so"),
-                                                    QStringLiteral("--shell=kiosk-shell.so"),
-                                                    QStringLiteral("--no-config"),
-                                                    QStringLiteral("--socket=") + socket() });
-        if (const QString missing = missingProgram(QStringLiteral("weston"), QStringLiteral("weston")); !missing.isEmpty())
-            return missing;
-        if (!m_process.waitForStarted(5000))
-            return QStringLiteral("weston cannot be started");
-        const QString path = m_runtime.filePath(socket());
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFile::exists(path) && m_process.state() == QProcess::Running && clock.elapsed() < 10000)
-            QTest::qWait(20);
-        if (!QFile::exists(path))
-            return QStringLiteral("weston made no socket: ") + QString::fromLocal8Bit(m_process.readAll());
-        return {};
-    }
-    QString runtimeDir() const { return m_runtime.path(); }
-    QString socket() const { return QStringLiteral("hintro-test-wayland"); }
-
-private:
-    QTemporaryDir m_runtime;
-    QProcess m_process;
-};
 
 enum class Moment {
     Start,                  // sent while blocked, before the program's first step
@@ -192,7 +136,7 @@ private:
     XServer m_x;
     std::unique_ptr<ChildSetup> m_setup;           // the program's folders and environment
     ControlPoint m_ok, m_book;                     // About's OK, the main window's book
-    std::unique_ptr<QProcess> m_hintro;            // the program a test started, ended in cleanup()
+    std::unique_ptr<RunningProgram> m_hintro;      // the program a test started, ended in cleanup()
     QList<qint64> m_leftovers;                     // processes a test found, ended in cleanup()
 };
 
@@ -208,14 +152,12 @@ void tst_Process::initTestCase()
 void tst_Process::init()
 {
     m_setup = std::make_unique<ChildSetup>();
-    m_hintro = std::make_unique<QProcess>();
+    m_hintro = std::make_unique<RunningProgram>(m_x);
 }
 
 void tst_Process::cleanup()
 {
-    m_hintro->kill();                              // what ends it was checked, if it mattered
-    m_hintro->waitForFinished(5000);
-    m_hintro.reset();
+    m_hintro.reset();                              // what ends it was checked, if it mattered
     for (qint64 pid : std::as_const(m_leftovers))
         ::kill(pid_t(pid), SIGKILL);
     m_leftovers.clear();
@@ -243,35 +185,37 @@ void tst_Process::emptyDisplay()
     QProcessEnvironment env = environment(QString());
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    m_hintro->setProcessEnvironment(env);
-    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY2(endsWithin(*m_hintro, 10000), "the program went on running");
+    QVERIFY(m_hintro->start(env));
+    QVERIFY2(m_hintro->finished(10000), "the program went on running");
 
-    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_hintro->exitCode(), 1);
-    QCOMPARE(QString::fromLocal8Bit(m_hintro->readAllStandardError()),
-             QStringLiteral("hintro: cannot open display (DISPLAY is empty)\n"));
-    QCOMPARE(m_hintro->readAllStandardOutput(), QByteArray());
+    QCOMPARE(m_hintro->status(), 1);
+    QCOMPARE(m_hintro->errors(), QStringLiteral("hintro: cannot open display (DISPLAY is empty)\n"));
+    QCOMPARE(m_hintro->output(), QByteArray());
 }
 
 void tst_Process::waylandWhenNoXDisplay_data()
 {
     QTest::addColumn<QString>("display");          // "NONE" a display no server has; "UNSET" for none
     QTest::addColumn<QString>("platform");         // QT_QPA_PLATFORM the user set; "" for none
+    QTest::addColumn<bool>("named");              // WAYLAND_DISPLAY names the compositor; else a
+                                                   // Wayland session and its socket is wayland-0
     QTest::addColumn<bool>("onWayland");
-    QTest::newRow("DISPLAY names no server")          << "NONE"  << ""    << true;
-    QTest::newRow("DISPLAY empty")                    << ""      << ""    << true;
-    QTest::newRow("DISPLAY unset")                    << "UNSET" << ""    << true;
-    QTest::newRow("no server, the user chose xcb")    << "NONE"  << "xcb" << false;
+    QTest::newRow("DISPLAY names no server")          << "NONE"  << ""    << true  << true;
+    QTest::newRow("DISPLAY empty")                    << ""      << ""    << true  << true;
+    QTest::newRow("DISPLAY unset")                    << "UNSET" << ""    << true  << true;
+    QTest::newRow("no server, the user chose xcb")    << "NONE"  << "xcb" << true  << false;
+    QTest::newRow("nothing named, a Wayland session") << "UNSET" << ""    << false << true;
 }
 
 // Where no X display can be opened but a Wayland compositor runs, the program runs on that:
 // its main window reaches the compositor, and SIGTERM ends it with 0. A platform the user
-// chose is kept, even when it cannot start.
+// chose is kept, even when it cannot start; where none is named at all, the toolkit picks the
+// platform of the session, as for any other program.
 void tst_Process::waylandWhenNoXDisplay()
 {
     QFETCH(QString, display);
     QFETCH(QString, platform);
+    QFETCH(bool, named);
     QFETCH(bool, onWayland);
     Compositor compositor;
     const QString failed = compositor.start();
@@ -283,7 +227,12 @@ void tst_Process::waylandWhenNoXDisplay()
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), compositor.runtimeDir());
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket());
+    if (named) {
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket());
+    } else {
+        QVERIFY(QFile::link(compositor.socket(), compositor.runtimeDir() + u"/wayland-0"_s));
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    }
     env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));   // the protocol traffic, on stderr
     // The Wayland client library and the EGL driver leave allocations behind at exit; a
     // sanitizer build is told they are not ours (full stacks, so that the libraries show).
@@ -295,30 +244,24 @@ void tst_Process::waylandWhenNoXDisplay()
     list.close();
     env.insert(QStringLiteral("LSAN_OPTIONS"),
                QLatin1String("fast_unwind_on_malloc=0:suppressions=") + list.fileName());
-    m_hintro->setProcessEnvironment(env);
-    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_hintro->waitForStarted(5000));
+    QVERIFY(m_hintro->start(env));
 
-    QByteArray err;
-    const QByteArray titled = "set_title(\"" + kMainCaption.toUtf8() + "\")";
-    QTRY_VERIFY_WITH_TIMEOUT((err += m_hintro->readAllStandardError()).contains(titled)
-                                 || m_hintro->state() == QProcess::NotRunning,
-                             10000);
-    err += m_hintro->readAllStandardError();
+    const QString titled = u"set_title(\""_s + kMainCaption + u"\")"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(m_hintro->errors().contains(titled) || !m_hintro->running(), 10000);
+    const QString err = m_hintro->errors();
     if (!onWayland) {
-        QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on running");
-        QCOMPARE(m_hintro->exitCode(), 1);
-        QVERIFY2(err.startsWith("hintro: cannot open display " + none.toLatin1()), err.constData());
-        QVERIFY2(!err.contains(titled), err.constData());
+        QVERIFY2(m_hintro->finished(), "the program went on running");
+        QCOMPARE(m_hintro->status(), 1);
+        QVERIFY2(m_hintro->errors().startsWith(u"hintro: cannot open display "_s + none), qPrintable(err));
+        QVERIFY2(!m_hintro->errors().contains(titled), qPrintable(err));
         return;
     }
-    QVERIFY2(m_hintro->state() == QProcess::Running, err.right(2000).constData());
+    QVERIFY2(m_hintro->running(), qPrintable(err.right(2000)));
     QVERIFY2(err.contains(titled), "the main window never reached the compositor");
-    QVERIFY2(!err.contains("cannot open display"), err.right(2000).constData());
-    QCOMPARE(::kill(pid_t(m_hintro->processId()), SIGTERM), 0);
-    QVERIFY2(endsWithin(*m_hintro, 5000), "SIGTERM did not end the program");
-    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_hintro->exitCode(), 0);
+    QVERIFY2(!err.contains(u"cannot open display"_s), qPrintable(err.right(2000)));
+    QVERIFY(m_hintro->signal(SIGTERM));
+    QVERIFY2(m_hintro->finished(), "SIGTERM did not end the program");
+    QCOMPARE(m_hintro->status(), 0);
 }
 
 void tst_Process::lostDisplay_data()
@@ -337,13 +280,10 @@ void tst_Process::lostDisplay()
     const QString failed = x->start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const QString display = x->display();
-    m_hintro->setProcessEnvironment(environment(display));
-    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_hintro->waitForStarted(5000));
-    QString main;
-    QTRY_VERIFY_WITH_TIMEOUT(!(main = x->windowCalled(kMainCaption)).isEmpty()
-                                 || m_hintro->state() == QProcess::NotRunning, 10000);
-    QVERIFY2(!main.isEmpty(), m_hintro->readAllStandardError().constData());
+    RunningProgram hintro(*x);
+    QVERIFY(hintro.start(environment(display)));
+    const QString main = hintro.window(kMainCaption);
+    QVERIFY2(!main.isEmpty(), qPrintable(hintro.why()));
 
     if (loss == Loss::ServerEnded) {
         x.reset();
@@ -352,11 +292,10 @@ void tst_Process::lostDisplay()
         const QString said = x->tool(QStringLiteral("xkill"), { QStringLiteral("-id"), main }, &killed);
         QVERIFY2(killed, qPrintable(said));
     }
-    QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on running");
-    const QString err = QString::fromLocal8Bit(m_hintro->readAllStandardError());
+    QVERIFY2(hintro.finished(), "the program went on running");
+    const QString err = hintro.errors();
 
-    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_hintro->exitCode(), 1);
+    QCOMPARE(hintro.status(), 1);
     const QRegularExpression line(QLatin1String("^hintro: lost the connection to the display ")
                                   + QRegularExpression::escape(display) + QLatin1String("(\\D[^\\n]*)?\\n$"));
     QVERIFY2(line.match(err).hasMatch(), qPrintable(err));
@@ -384,21 +323,15 @@ void tst_Process::blockedSignalsStillEndIt()
     QFETCH(QList<int>, blocked);
     QFETCH(int, sent);
     QFETCH(Moment, moment);
-    m_hintro->setProcessEnvironment(environment(m_x.display()));
     startWithSignals(*m_hintro, { bitsOf(blocked), 0, moment == Moment::Start ? bitsOf({ sent }) : 0 });
-    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_hintro->waitForStarted(5000));
+    QVERIFY(m_hintro->start(environment(m_x.display())));
     if (moment == Moment::WindowShown) {
-        QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(kMainCaption).isEmpty()
-                                      || m_hintro->state() == QProcess::NotRunning,
-                                  "no main window", 10000);
-        QVERIFY2(m_hintro->state() == QProcess::Running, m_hintro->readAllStandardError().constData());
-        QCOMPARE(::kill(pid_t(m_hintro->processId()), sent), 0);
+        QVERIFY2(!m_hintro->window(kMainCaption).isEmpty(), qPrintable(m_hintro->why()));
+        QVERIFY(m_hintro->signal(sent));
     }
-    QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on running");
-    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_hintro->exitCode(), 0);
-    QCOMPARE(QString::fromLocal8Bit(m_hintro->readAllStandardError()), QString());
+    QVERIFY2(m_hintro->finished(), "the program went on running");
+    QCOMPARE(m_hintro->status(), 0);
+    QCOMPARE(m_hintro->errors(), QString());
 }
 
 void tst_Process::signalWhileConnecting_data()
@@ -423,20 +356,16 @@ void tst_Process::signalWhileConnecting()
     QCOMPARE(started.size(), 1);
     QCOMPARE(::kill(started.first(), SIGSTOP), 0);
     auto resume = qScopeGuard([&] { ::kill(started.first(), SIGCONT); });   // before the server ends
-    m_hintro->setProcessEnvironment(environment(x.display()));
     startWithSignals(*m_hintro, {});
-    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_hintro->waitForStarted(5000));
+    QVERIFY(m_hintro->start(environment(x.display())));
     // Its X11 plugin loaded, it is connecting and waits for the server's answer.
-    QTRY_VERIFY_WITH_TIMEOUT(hasMapped(m_hintro->processId(), "libqxcb.so")
-                                 || m_hintro->state() == QProcess::NotRunning, 10000);
-    QVERIFY2(m_hintro->state() == QProcess::Running, m_hintro->readAllStandardError().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(hasMapped(m_hintro->pid(), "libqxcb.so") || !m_hintro->running(), 10000);
+    QVERIFY2(m_hintro->running(), qPrintable(m_hintro->why()));
 
-    QCOMPARE(::kill(pid_t(m_hintro->processId()), sent), 0);
-    QVERIFY2(endsWithin(*m_hintro, 5000), "the program went on waiting for the server");
-    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_hintro->exitCode(), 0);
-    QCOMPARE(QString::fromLocal8Bit(m_hintro->readAllStandardError()), QString());
+    QVERIFY(m_hintro->signal(sent));
+    QVERIFY2(m_hintro->finished(), "the program went on waiting for the server");
+    QCOMPARE(m_hintro->status(), 0);
+    QCOMPARE(m_hintro->errors(), QString());
 }
 
 // Started with stderr a pipe nobody reads any more and no XDG_RUNTIME_DIR, so that the toolkit
@@ -445,8 +374,7 @@ void tst_Process::closedPipeKillsNothing()
 {
     QProcessEnvironment env = environment(m_x.display());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    m_hintro->setProcessEnvironment(env);
-    m_hintro->setChildProcessModifier([] {
+    m_hintro->inChild = [] {
         SignalState().apply();
         int pipe[2];
         if (::pipe(pipe) != 0)
@@ -454,22 +382,13 @@ void tst_Process::closedPipeKillsNothing()
         ::close(pipe[0]);
         ::dup2(pipe[1], 2);
         ::close(pipe[1]);
-    });
-    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_hintro->waitForStarted(5000));
+    };
+    QVERIFY(m_hintro->start(env));
 
-    QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(kMainCaption).isEmpty()
-                                  || m_hintro->state() == QProcess::NotRunning,
-                              "no main window", 10000);
-    QVERIFY2(m_hintro->state() == QProcess::Running,
-             qPrintable(QStringLiteral("ended: %1 %2").arg(m_hintro->exitStatus() == QProcess::CrashExit
-                                                               ? QStringLiteral("by a signal")
-                                                               : QStringLiteral("with status"))
-                            .arg(m_hintro->exitCode())));
-    QCOMPARE(::kill(pid_t(m_hintro->processId()), SIGTERM), 0);
-    QVERIFY2(endsWithin(*m_hintro, 5000), "SIGTERM did not end the program");
-    QCOMPARE(m_hintro->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_hintro->exitCode(), 0);
+    QVERIFY2(!m_hintro->window(kMainCaption).isEmpty(), qPrintable(m_hintro->why()));
+    QVERIFY(m_hintro->signal(SIGTERM));
+    QVERIFY2(m_hintro->finished(), "SIGTERM did not end the program");
+    QCOMPARE(m_hintro->status(), 0);
 }
 
 void tst_Process::viewerSignalState_data()
@@ -481,6 +400,8 @@ void tst_Process::viewerSignalState_data()
     QTest::newRow("SIGTERM, SIGINT, SIGHUP blocked") << QList<int>{ SIGTERM, SIGINT, SIGHUP } << QList<int>{};
     QTest::newRow("SIGHUP ignored, as nohup does")  << QList<int>{}                          << QList<int>{ SIGHUP };
     QTest::newRow("SIGHUP ignored, SIGTERM blocked") << QList<int>{ SIGTERM }                << QList<int>{ SIGHUP };
+    QTest::newRow("SIGUSR1, SIGQUIT, SIGCHLD blocked") << QList<int>{ SIGUSR1, SIGQUIT, SIGCHLD } << QList<int>{};
+    QTest::newRow("SIGUSR2 ignored, SIGALRM blocked") << QList<int>{ SIGALRM }               << QList<int>{ SIGUSR2 };
 }
 
 // A viewer starts as a program started from the user's shell would: nothing blocked, every
@@ -493,24 +414,22 @@ void tst_Process::viewerSignalState()
     m_setup->addDocument(QStringLiteral("hintro/vocab.txt"), {});
     // The viewer notes the mask and the ignored signals of its own process, then ends.
     const QString viewer = m_setup->addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce);
-    m_hintro->setProcessEnvironment(environment(m_x.display()));
     startWithSignals(*m_hintro, { bitsOf(blocked), bitsOf(ignored), 0 });
-    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_hintro->waitForStarted(5000));
-    QString main, about;
-    QTRY_VERIFY_WITH_TIMEOUT(!(main = m_x.windowCalled(kMainCaption)).isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(kAboutCaption)).isEmpty(), 10000);
+    QVERIFY(m_hintro->start(environment(m_x.display())));
+    const QString main = m_hintro->window(kMainCaption), about = m_hintro->window(kAboutCaption);
+    QVERIFY2(!main.isEmpty() && !about.isEmpty(), qPrintable(m_hintro->why()));
     m_x.clickOn(about, m_ok);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(kAboutCaption).isEmpty(), 5000);
+    QVERIFY(m_hintro->windowGone(kAboutCaption));
     m_x.clickOn(main, m_book);
     QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(viewer).pid != 0, "the book started no viewer", 5000);
 
     // Signals 32 and 33 are the C library's own, which no program can set through it; what
-    // the test run left there is not the program's doing. The rest must be as the user left it.
+    // the test run left there is not the program's doing, nor is SIGFPE, which the shim's Perl
+    // ignores for itself. The rest must be as the user left it.
     const quint64 blockedNow = shimRecord(viewer).blocked, ignoredNow = shimRecord(viewer).ignored;
     const quint64 libraryOwn = bitsOf({ 32, 33 });
     QCOMPARE(blockedNow & ~libraryOwn, quint64(0));
-    QCOMPARE(ignoredNow & ~libraryOwn, bitsOf(ignored));
+    QCOMPARE(ignoredNow & ~(libraryOwn | bitsOf({ SIGFPE })), bitsOf(ignored));
 }
 
 // Started with no session bus named and none in its runtime folder, the program starts no
@@ -523,17 +442,12 @@ void tst_Process::noSessionBusLeftBehind()
     QProcessEnvironment env = environment(x.display());
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     QVERIFY(!QFile::exists(path(QStringLiteral("runtime/bus"))));
-    m_hintro->setProcessEnvironment(env);
-    m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_hintro->waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!x.windowCalled(kAboutCaption).isEmpty()
-                                 || m_hintro->state() == QProcess::NotRunning, 10000);
-    QVERIFY2(m_hintro->state() == QProcess::Running, m_hintro->readAllStandardError().constData());
+    RunningProgram hintro(x);
+    QVERIFY(hintro.start(env));
+    QVERIFY2(!hintro.window(kAboutCaption).isEmpty(), qPrintable(hintro.why()));
     // The start-up display closes itself after three seconds; by then the start is complete.
-    QTRY_VERIFY_WITH_TIMEOUT(x.windowCalled(kAboutCaption).isEmpty(), 10000);
-    QCOMPARE(::kill(pid_t(m_hintro->processId()), SIGTERM), 0);
-    QVERIFY(endsWithin(*m_hintro, 5000));
-    QCOMPARE(m_hintro->exitCode(), 0);
+    QVERIFY(hintro.windowGone(kAboutCaption, 10000));
+    QCOMPARE(hintro.end(), 0);
 
     m_leftovers = processesOnDisplay(x.display());
     QStringList left;

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <csignal>
@@ -114,20 +114,18 @@ void tst_Robustness::noDisplay()
         env.insert(QStringLiteral("DISPLAY"), display);
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    QProcess hintro;
-    hintro.setProcessEnvironment(env);
-    hintro.start(QStringLiteral(HINTRO_BINARY), args);
-    QVERIFY(hintro.waitForFinished(10000));
-    const QString err = QString::fromLocal8Bit(hintro.readAllStandardError());
+    RunningProgram hintro;
+    QVERIFY(hintro.start(child, args));
+    QVERIFY(hintro.finished(10000));
+    const QString err = hintro.errors();
 
-    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hintro.exitCode(), 1);
+    QCOMPARE(hintro.status(), 1);
     QVERIFY2(err.startsWith(QLatin1String("hintro: cannot open display")), qPrintable(err));
     QCOMPARE(err.count(QLatin1Char('\n')), 1);
     QVERIFY2(err.endsWith(QLatin1Char('\n')), qPrintable(err));
     if (!named.isEmpty())
         QVERIFY2(err.contains(named), qPrintable(err));
-    QCOMPARE(hintro.readAllStandardOutput(), QByteArray());
+    QCOMPARE(hintro.output(), QByteArray());
 }
 
 void tst_Robustness::platformFails_data()
@@ -152,13 +150,13 @@ void tst_Robustness::platformFails()
     QFETCH(bool, noPlugins);
     QFETCH(QString, plugin);
     ChildSetup child;
-    QString binary = QStringLiteral(HINTRO_BINARY);
+    QString binary = builtProgram();
     if (noPlugins) {
         const QString folder = child.path(QStringLiteral("noplugins"));
         QVERIFY(QDir().mkpath(folder));
         binary = folder + QLatin1String("/hintro");
         QFile::remove(binary);
-        QVERIFY(QFile::copy(QStringLiteral(HINTRO_BINARY), binary));
+        QVERIFY(QFile::copy(builtProgram(), binary));
         QFile conf(folder + QLatin1String("/qt.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("[Paths]\nPlugins=" + child.path(QStringLiteral("no-such-folder")).toLocal8Bit() + "\n");
@@ -167,19 +165,17 @@ void tst_Robustness::platformFails()
     env.insert(QStringLiteral("DISPLAY"), m_x.display());
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    QProcess hintro;
-    hintro.setProcessEnvironment(env);
-    hintro.start(binary, args);
-    QVERIFY(hintro.waitForFinished(10000));
-    const QString err = QString::fromLocal8Bit(hintro.readAllStandardError());
+    RunningProgram hintro;
+    QVERIFY(hintro.start(child, args, binary));
+    QVERIFY(hintro.finished(10000));
+    const QString err = hintro.errors();
 
-    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hintro.exitCode(), 1);
+    QCOMPARE(hintro.status(), 1);
     QVERIFY2(!err.contains(QLatin1String("cannot open display")), qPrintable(err));
     QVERIFY2(err.contains(plugin), qPrintable(err));
     // With no plugins folder there are none to list.
     QVERIFY2(err.contains(QLatin1String("Available platform plugins are:")) == !noPlugins, qPrintable(err));
-    QCOMPARE(hintro.readAllStandardOutput(), QByteArray());
+    QCOMPARE(hintro.output(), QByteArray());
 }
 
 void tst_Robustness::signalClosesEveryWindow_data()
@@ -206,22 +202,18 @@ void tst_Robustness::signalClosesEveryWindow()
     ChildSetup child;
     child.env.insert(QStringLiteral("DISPLAY"), m_x.display());
     const QString viewerShim = child.addViewer();
-    QProcess hintro;
-    hintro.setProcessEnvironment(child.env);
-    hintro.setChildProcessModifier([] { ::setpgid(0, 0); });   // its own group, as a shell's job
-    hintro.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(hintro.waitForStarted(5000));
-
-    QString main, about;
-    QTRY_VERIFY_WITH_TIMEOUT(!(main = m_x.windowCalled(QStringLiteral("Hintro! v1.1"))).isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(QStringLiteral("About Hintro! v1.1"))).isEmpty(), 10000);
+    RunningProgram hintro(m_x);
+    hintro.ownGroup = true;
+    QVERIFY(hintro.start(child));
+    const QString main = hintro.window(kMainCaption), about = hintro.window(kAboutCaption);
+    QVERIFY2(!main.isEmpty() && !about.isEmpty(), qPrintable(hintro.why()));
     const ControlPoint exitImage = controlPoint<Mainform>("Exit"), book = controlPoint<Mainform>("Image3"),
                        questionMark = controlPoint<Mainform>("Image2"), ok = controlPoint<About>("Command1");
 
     qint64 viewer = 0;
     if (moment != Moment::StartUpDisplay) {
         m_x.clickOn(about, ok);
-        QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
+        QVERIFY(hintro.windowGone(kAboutCaption));
     }
     if (moment == Moment::ViewerOpen) {
         m_x.clickOn(main, book);
@@ -231,23 +223,22 @@ void tst_Robustness::signalClosesEveryWindow()
     }
     if (moment == Moment::ExitQuestion) {
         m_x.clickOn(main, exitImage);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Exit from Hintro! v1.1")).isEmpty(), 5000);
+        QVERIFY(!hintro.window(kExitCaption, 5000).isEmpty());
     }
     if (moment == Moment::AboutModal) {
         m_x.clickOn(main, questionMark);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
+        QVERIFY(!hintro.window(kAboutCaption, 5000).isEmpty());
     }
 
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(::kill(toGroup ? -pid_t(hintro.processId()) : pid_t(hintro.processId()), signal), 0);
-    QVERIFY2(hintro.waitForFinished(5000), "the program went on running");
+    QVERIFY(hintro.signal(signal, toGroup));
+    QVERIFY2(hintro.finished(), "the program went on running");
     const qint64 tookMs = clock.elapsed();
 
-    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hintro.exitCode(), 0);
+    QCOMPARE(hintro.status(), 0);
     QVERIFY2(tookMs < 2000, qPrintable(QStringLiteral("took %1 ms to end").arg(tookMs)));
-    QCOMPARE(QString::fromLocal8Bit(hintro.readAllStandardError()), QString());
+    QCOMPARE(hintro.errors(), QString());
     if (viewer) {
         const char state = processStat(viewer).state;
         QVERIFY2(state != 0 && state != 'Z', "the viewer ended with the program");
@@ -261,16 +252,11 @@ void tst_Robustness::startWarningsArePrinted()
     ChildSetup child;
     child.env.insert(QStringLiteral("DISPLAY"), m_x.display());
     child.env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    QProcess hintro;
-    hintro.setProcessEnvironment(child.env);
-    hintro.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(hintro.waitForStarted(5000));
-    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
-    QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty(), "no window showed", 10000);
-    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
-    QVERIFY(hintro.waitForFinished(5000));
-    QCOMPARE(hintro.exitCode(), 0);
-    const QStringList lines = QString::fromLocal8Bit(hintro.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    RunningProgram hintro(m_x);
+    QVERIFY(hintro.start(child));
+    QVERIFY2(!hintro.window(kMainCaption).isEmpty(), qPrintable(hintro.why()));
+    QCOMPARE(hintro.end(), 0);
+    const QStringList lines = hintro.errors().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString warning = QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '");
     QVERIFY2(std::ranges::any_of(lines, [&](const QString &line) { return line.startsWith(warning); }),
              qPrintable(lines.join(QLatin1Char('\n'))));
@@ -284,7 +270,9 @@ void tst_Robustness::closedStandardStreams_data()
 }
 
 // Started with closed standard streams (2>&-, as some launchers do) and no XDG_RUNTIME_DIR, so
-// that the toolkit has a warning to write at start: the window shows and SIGTERM ends it.
+// that the toolkit has a warning to write at start: the window shows and SIGTERM ends it. Each
+// closed stream is open on /dev/null, so that no file the program opens later takes its number
+// and gets what is written to the stream.
 void tst_Robustness::closedStandardStreams()
 {
     QFETCH(QList<int>, closed);
@@ -292,21 +280,20 @@ void tst_Robustness::closedStandardStreams()
     QProcessEnvironment &env = child.env;
     env.insert(QStringLiteral("DISPLAY"), m_x.display());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    QProcess hintro;
-    hintro.setProcessEnvironment(env);
-    hintro.setChildProcessModifier([closed] {
+    RunningProgram hintro(m_x);
+    hintro.inChild = [closed] {
         for (int fd : closed)
             ::close(fd);
-    });
-    hintro.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(hintro.waitForStarted(5000));
-    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
+    };
+    QVERIFY(hintro.start(child));
 
-    QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty(), "no window showed", 10000);
-    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
-    QVERIFY2(hintro.waitForFinished(5000), "SIGTERM did not end the program");
-    QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hintro.exitCode(), 0);
+    QVERIFY2(!hintro.window(kMainCaption).isEmpty(), qPrintable(hintro.why()));
+    for (int fd : closed)
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(hintro.pid()).arg(fd)).symLinkTarget(),
+                 QStringLiteral("/dev/null"));
+    QVERIFY(hintro.signal(SIGTERM));
+    QVERIFY2(hintro.finished(), "SIGTERM did not end the program");
+    QCOMPARE(hintro.status(), 0);
 }
 
 void tst_Robustness::ignoredSignalsStayIgnored_data()
@@ -329,23 +316,19 @@ void tst_Robustness::ignoredSignalsStayIgnored()
     QFETCH(bool, ends);
     ChildSetup child;
     child.env.insert(QStringLiteral("DISPLAY"), m_x.display());
-    QProcess hintro;
-    hintro.setProcessEnvironment(child.env);
-    hintro.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
-    hintro.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(hintro.waitForStarted(5000));
-    auto end = qScopeGuard([&] { hintro.kill(); hintro.waitForFinished(5000); });
-    QTRY_VERIFY_WITH_TIMEOUT(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty(), 10000);
+    RunningProgram hintro(m_x);
+    hintro.inChild = [ignored] { ::signal(ignored, SIG_IGN); };
+    QVERIFY(hintro.start(child));
+    QVERIFY2(!hintro.window(kMainCaption).isEmpty(), qPrintable(hintro.why()));
 
-    QCOMPARE(::kill(pid_t(hintro.processId()), sent), 0);
+    QVERIFY(hintro.signal(sent));
     if (ends) {
-        QVERIFY2(hintro.waitForFinished(5000), "the program went on running");
-        QCOMPARE(hintro.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(hintro.exitCode(), 0);
+        QVERIFY2(hintro.finished(), "the program went on running");
+        QCOMPARE(hintro.status(), 0);
         return;
     }
     // The system itself keeps it ignored (SigIgn of the process), so it cannot end the program.
-    QFile status(QStringLiteral("/proc/%1/status").arg(hintro.processId()));
+    QFile status(QStringLiteral("/proc/%1/status").arg(hintro.pid()));
     QVERIFY(status.open(QIODevice::ReadOnly));
     QByteArray line;
     for (const QByteArray &field : status.readAll().split('\n'))
@@ -353,11 +336,9 @@ void tst_Robustness::ignoredSignalsStayIgnored()
             line = field;
     const quint64 ignoredMask = line.mid(7).trimmed().toULongLong(nullptr, 16);
     QVERIFY2(ignoredMask & (quint64(1) << (sent - 1)), line.constData());
-    QVERIFY2(!hintro.waitForFinished(500), "the ignored signal ended the program");
-    QVERIFY(!m_x.windowCalled(QStringLiteral("Hintro! v1.1")).isEmpty());
-    QCOMPARE(::kill(pid_t(hintro.processId()), SIGTERM), 0);
-    QVERIFY(hintro.waitForFinished(5000));
-    QCOMPARE(hintro.exitCode(), 0);
+    QVERIFY2(!hintro.finished(500), "the ignored signal ended the program");
+    QVERIFY(!m_x.windowCalled(kMainCaption).isEmpty());
+    QCOMPARE(hintro.end(), 0);
 }
 
 // Opening a document 200 times in a row through the window, with the real program start,

@@ -194,8 +194,8 @@ private slots:
 
     void messageBoxYesNo_data();
     void messageBoxYesNo();
-    void messageBoxPlainAndWideEnoughForItsTitle_data();
-    void messageBoxPlainAndWideEnoughForItsTitle();
+    void messageBoxPlainOnAnyDesktop_data();
+    void messageBoxPlainOnAnyDesktop();
     void messageBoxBelongsToItsForm_data();
     void messageBoxBelongsToItsForm();
     void dialogBelongsToTheFormShown_data();
@@ -882,7 +882,7 @@ void tst_Runtime::messageBoxYesNo()
     QVERIFY(!user.hasIcon);
 }
 
-void tst_Runtime::messageBoxPlainAndWideEnoughForItsTitle_data()
+void tst_Runtime::messageBoxPlainOnAnyDesktop_data()
 {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QString>("title");
@@ -894,8 +894,9 @@ void tst_Runtime::messageBoxPlainAndWideEnoughForItsTitle_data()
 }
 
 // On a desktop whose dialogs put No first and give buttons icons, the box still shows Yes
-// first and no icon at all, and its title has room in the title bar.
-void tst_Runtime::messageBoxPlainAndWideEnoughForItsTitle()
+// first and no icon at all. (That its title has room in the title bar a window manager draws
+// is seen from outside, by the end-to-end scenario.)
+void tst_Runtime::messageBoxPlainOnAnyDesktop()
 {
     QFETCH(int, buttons);
     QFETCH(QString, title);
@@ -911,8 +912,6 @@ void tst_Runtime::messageBoxPlainAndWideEnoughForItsTitle()
     QCOMPARE(user.defaultButton, shown.first());
     QVERIFY(!user.hasIcon);
     QCOMPARE(user.iconButtons, QStringList{});
-    QVERIFY2(user.width >= titleBarRoom(title),
-             qPrintable(QStringLiteral("%1 px wide, the title needs %2").arg(user.width).arg(titleBarRoom(title))));
 }
 
 void tst_Runtime::messageBoxBelongsToItsForm_data()
@@ -1039,7 +1038,7 @@ void tst_RuntimeOnX::formShownFromALoadThatUnloadsItsFormIsMadeActive()
 int main(int argc, char **argv)
 {
     if (isScenario(argc, argv))
-        return runScenario(argc, argv);
+        return runScenarioOf(runtimeScenarios(), argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     tst_Runtime unit;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -22,10 +23,9 @@ struct Shown {
 // In a process of its own on an X server with a window manager: the main window is shown and,
 // once it has its frame, About is shown. Prints where About was placed as it was shown, before
 // its own frame could be known, and the main window's frame: "about X Y W H", "frame L T R B".
-int aboutAfterFramedMain(char **argv)
+int aboutAfterFramedMain(int argc, char **argv)
 {
-    int programArgc = 1;
-    Application program(programArgc, argv, {});
+    Application program(argc, argv, {});
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -54,49 +54,65 @@ class tst_Screen : public QObject
 private slots:
     void cleanup();
 
-    void narrowScreenShowsLeftEdge();
+    void smallScreenShowsTopLeft_data();
+    void smallScreenShowsTopLeft();
     void frameKeptOnScreen();
     void shownBeforeItsFrameIsKnown();
 
 private:
     // Starts the program on `x` and waits for both its windows.
     void startProgram(const XServer &x, Shown *shown);
-    QProcess m_hintro;
+    std::unique_ptr<RunningProgram> m_hintro;
     ChildSetup m_setup;
 };
 
 void tst_Screen::cleanup()
 {
-    m_hintro.kill();
-    m_hintro.waitForFinished(5000);
+    m_hintro.reset();
 }
 
 void tst_Screen::startProgram(const XServer &x, Shown *shown)
 {
-    ChildSetup &setup = m_setup;
-    setup.onDisplay(x);
-    m_hintro.setProcessEnvironment(setup.env);
-    m_hintro.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(m_hintro.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!(shown->main = x.windowCalled(u"Hintro! v1.1"_s)).isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!(shown->about = x.windowCalled(u"About Hintro! v1.1"_s)).isEmpty(), 10000);
+    m_hintro = std::make_unique<RunningProgram>(x);
+    QVERIFY(m_hintro->start(m_setup.onDisplay(x)));
+    shown->main = m_hintro->window(kMainCaption);
+    shown->about = m_hintro->window(kAboutCaption);
+    QVERIFY2(!shown->main.isEmpty() && !shown->about.isEmpty(), qPrintable(m_hintro->why()));
 }
 
-// Narrower than the main window (230 pixels), with no window manager: the window shows its
-// left edge, where its menu and its first controls are, and the rest runs off to the right.
-void tst_Screen::narrowScreenShowsLeftEdge()
+void tst_Screen::smallScreenShowsTopLeft_data()
 {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("narrower than both windows") << QSize(200, 400);
+    QTest::newRow("lower than both windows")    << QSize(640, 150);
+    QTest::newRow("smaller every way")          << QSize(200, 150);
+}
+
+// On a screen narrower or lower than a window, with no window manager: the window shows its
+// left or top edge, where its menu and its first controls are, and the rest runs off to the
+// right or below. Along a side where it fits, it lies wholly on the screen.
+void tst_Screen::smallScreenShowsTopLeft()
+{
+    QFETCH(QSize, screen);
     XServer x;
-    const QString failed = x.start(QSize(200, 400));
+    const QString failed = x.start(screen);
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     Shown shown;
     startProgram(x, &shown);
     if (QTest::currentTestFailed())
         return;
-    const QRect main = x.geometryOf(shown.main), about = x.geometryOf(shown.about);
-    QCOMPARE(main.x(), 0);
-    QVERIFY2(main.bottom() <= 399 && main.top() >= 0, qPrintable(u"main window at %1,%2"_s.arg(main.y()).arg(main.bottom())));
-    QCOMPARE(about.x(), 0);
+    for (const QString &window : { shown.main, shown.about }) {
+        const QRect at = x.geometryOf(window);
+        const QString where = u"%1,%2 %3x%4"_s.arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        if (at.width() > screen.width())
+            QVERIFY2(at.x() == 0, qPrintable(where));
+        else
+            QVERIFY2(at.x() >= 0 && at.right() < screen.width(), qPrintable(where));
+        if (at.height() > screen.height())
+            QVERIFY2(at.y() == 0, qPrintable(where));
+        else
+            QVERIFY2(at.y() >= 0 && at.bottom() < screen.height(), qPrintable(where));
+    }
 }
 
 // A screen 440 pixels high: the main window's place (its client area from y 131, 328 high,
@@ -149,8 +165,9 @@ void tst_Screen::shownBeforeItsFrameIsKnown()
 
 int main(int argc, char **argv)
 {
+    constexpr Scenario scenarios[] = { { "about-after-main", aboutAfterFramedMain } };
     if (isScenario(argc, argv))
-        return aboutAfterFramedMain(argv);
+        return runScenarioOf(scenarios, argc, argv);
     QApplication app(argc, argv);
     tst_Screen test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -80,8 +80,7 @@ void tst_StandInFonts::initTestCase()
 {
     ignorePlatformLimits();
     QVERIFY2(!installed(u"Liberation Sans"_s), "the font configuration did not hide Liberation Sans");
-    QVERIFY2(installed(u"Nimbus Sans"_s),
-             "Nimbus Sans is missing: install the Debian package fonts-urw-base35 (scripts/install-deps installs it)");
+    QVERIFY2(installed(u"Nimbus Sans"_s), qPrintable(missingPackage(u"Nimbus Sans"_s, u"fonts-urw-base35"_s)));
 }
 
 void tst_StandInFonts::controlFonts_data()

@@ -112,8 +112,7 @@ void tst_Startup::installedFamily()
     if (!expected.isEmpty()) {
         const QString package = expected.startsWith(u"Liberation"_s) ? u"fonts-liberation"_s : u"fonts-dejavu-core"_s;
         QVERIFY2(QFontDatabase::families().contains(expected),
-                 qPrintable(u"%1 is missing: install the Debian package %2 (scripts/install-deps installs it)"_s
-                                .arg(expected, package)));
+                 qPrintable(missingPackage(expected, package)));
         QCOMPARE(resolved, expected);
     }
     QCOMPARE(resolved, familyQtEndsOn(family, standIns));

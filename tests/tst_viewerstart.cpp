@@ -26,6 +26,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 class tst_ViewerStart : public QObject
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ private slots:
     void onlyAReadableRegularFileIsOpened_data();
     void onlyAReadableRegularFileIsOpened();
     void viewerThatIsADanglingLink();
+    void viewerIsAProgramFile_data();
+    void viewerIsAProgramFile();
     void linksFollowedAsTheSystemDoes_data();
     void linksFollowedAsTheSystemDoes();
     void whyAViewerCannotStart_data();
@@ -83,8 +87,8 @@ private:
     XServer m_x;
     std::unique_ptr<ChildSetup> m_setup;           // the program's folders and environment
     ControlPoint m_ok, m_book, m_command1;         // About's OK; the main window's book and OK
-    std::unique_ptr<QProcess> m_hintro;
-    QString m_program = QStringLiteral(HINTRO_BINARY);
+    std::unique_ptr<RunningProgram> m_hintro;
+    QString m_program;                             // the built program when ""
     std::function<void()> m_childSetUp;            // run in the program's process before it starts
     QString m_main;                                // the main window, once shown
     QString m_stderr;                              // the program's, once it has ended
@@ -112,7 +116,7 @@ void tst_ViewerStart::cleanup()
     for (const QString &viewer : { shim(), xdgOpen() })
         if (const qint64 pid = shimRecord(viewer).pid)
             ::kill(pid_t(pid), SIGKILL);
-    m_program = QStringLiteral(HINTRO_BINARY);
+    m_program.clear();
     m_childSetUp = {};
     m_stderr.clear();
     m_setup.reset();
@@ -136,22 +140,17 @@ QProcessEnvironment tst_ViewerStart::environment() const
 void tst_ViewerStart::startToMainWindow(const QProcessEnvironment &env, const QString &folder,
                                         const QStringList &args)
 {
-    m_hintro = std::make_unique<QProcess>();
-    m_hintro->setProcessEnvironment(env);
-    m_hintro->setWorkingDirectory(folder.isEmpty() ? m_setup->path() : folder);
-    if (m_childSetUp)
-        m_hintro->setChildProcessModifier(m_childSetUp);
-    m_hintro->start(m_program, args);
-    QVERIFY(m_hintro->waitForStarted(5000));
-    QString about;
+    m_hintro = std::make_unique<RunningProgram>(m_x);
+    m_hintro->folder = folder.isEmpty() ? m_setup->path() : folder;
+    m_hintro->inChild = m_childSetUp;
+    QVERIFY(m_hintro->start(env, args, m_program));
     // A program that cannot start ends at once; what it said is the reason.
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_main = m_x.windowCalled(QStringLiteral("Hintro! v1.1"))).isEmpty()
-                                 || m_hintro->state() == QProcess::NotRunning, 10000);
-    QVERIFY2(!m_main.isEmpty(), qPrintable(QStringLiteral("the program ended: ")
-                                           + QString::fromLocal8Bit(m_hintro->readAllStandardError())));
-    QTRY_VERIFY_WITH_TIMEOUT(!(about = m_x.windowCalled(QStringLiteral("About Hintro! v1.1"))).isEmpty(), 10000);
+    m_main = m_hintro->window(kMainCaption);
+    QVERIFY2(!m_main.isEmpty(), qPrintable(m_hintro->why()));
+    const QString about = m_hintro->window(kAboutCaption);
+    QVERIFY2(!about.isEmpty(), qPrintable(m_hintro->why()));
     m_x.clickOn(about, m_ok);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("About Hintro! v1.1")).isEmpty(), 5000);
+    QVERIFY(m_hintro->windowGone(kAboutCaption));
 }
 
 void tst_ViewerStart::startAndOpenVocabulary(const QProcessEnvironment &env, const QString &folder,
@@ -174,7 +173,7 @@ void tst_ViewerStart::runAsAnotherUser(bool ownUserId)
     const uid_t uid = ownUserId ? uid_t(61000 + ::getpid() % 4000) : nobody->pw_uid;
     const gid_t gid = ownUserId ? gid_t(uid) : nobody->pw_gid;
     QVERIFY(QDir().mkpath(path(QStringLiteral("program"))));
-    QVERIFY(QFile::copy(QStringLiteral(HINTRO_BINARY), path(QStringLiteral("program/hintro"))));
+    QVERIFY(QFile::copy(builtProgram(), path(QStringLiteral("program/hintro"))));
     m_program = path(QStringLiteral("program/hintro"));
     const std::filesystem::path root = QFile::encodeName(m_setup->path()).toStdString();
     QCOMPARE(::chown(root.c_str(), uid, gid), 0);
@@ -198,14 +197,14 @@ bool tst_ViewerStart::viewerStarted() const
 void tst_ViewerStart::expectRefusal(const QStringList &patterns)
 {
     QString box;
-    QTRY_VERIFY2_WITH_TIMEOUT(!(box = m_x.windowCalled(QStringLiteral("hintro"))).isEmpty() || viewerStarted(),
+    QTRY_VERIFY2_WITH_TIMEOUT(!(box = m_x.windowCalled(kMessageCaption)).isEmpty() || viewerStarted(),
                               "no message came up", 5000);
     QVERIFY2(shimRecord(shim()).pid == 0, qPrintable(QStringLiteral("notepad.exe started on: ")
                                                      + shimRecord(shim()).arguments.join(u' ')));
     QVERIFY2(shimRecord(xdgOpen()).pid == 0, qPrintable(QStringLiteral("xdg-open started on: ")
                                                         + shimRecord(xdgOpen()).arguments.join(u' ')));
     m_x.keyIn(box, QStringLiteral("Return"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_x.windowCalled(QStringLiteral("hintro")).isEmpty(), 5000);
+    QVERIFY(m_hintro->windowGone(kMessageCaption));
     QVERIFY(!viewerStarted());
 
     endProgram();                                  // and with it, all it wrote
@@ -224,13 +223,8 @@ void tst_ViewerStart::endProgram()
 {
     if (!m_hintro)
         return;
-    if (m_hintro->state() != QProcess::NotRunning) {
-        ::kill(pid_t(m_hintro->processId()), SIGTERM);
-        if (!m_hintro->waitForFinished(5000))
-            m_hintro->kill();
-    }
-    m_hintro->waitForFinished(5000);
-    m_stderr = QString::fromLocal8Bit(m_hintro->readAllStandardError());
+    m_hintro->end();
+    m_stderr = m_hintro->errors();
     m_hintro.reset();
 }
 
@@ -245,11 +239,18 @@ void tst_ViewerStart::viewerGetsTheUserEnvironment_data()
 
 // The program sets variables for itself, such as its platform; a viewer gets exactly the
 // environment the user started the program with (a Qt viewer on Wayland stays on Wayland).
+// Of the descriptors, it gets the standard three: neither the program's own nor one the
+// launcher left open (7, here).
 void tst_ViewerStart::viewerGetsTheUserEnvironment()
 {
     QFETCH(QString, platform);
     QFETCH(QStringList, args);
     makeFile(QStringLiteral("drive_c/hintro/vocab.txt"));
+    m_childSetUp = [] {
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 7);
+        ::close(null);
+    };
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HINTRO_TEST_NOTE"), QStringLiteral("two words"));
     if (!platform.isEmpty())
@@ -262,6 +263,8 @@ void tst_ViewerStart::viewerGetsTheUserEnvironment()
     got.removeIf(isShellVariable);
     given.sort();
     QCOMPARE(got, given);
+
+    QCOMPARE(shimRecord(shim()).descriptors, (QList<int>{ 0, 1, 2 }));
 }
 
 void tst_ViewerStart::documentLinks_data()
@@ -478,12 +481,11 @@ void tst_ViewerStart::driveFolderWithARelativeHome()
     QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
     QCOMPARE(shimRecord(shim()).arguments, QStringList{ drive + QLatin1String("/hintro/vocab.txt") });
 
-    QProcess help;                                 // says the same folder
-    help.setProcessEnvironment(env);
-    help.setWorkingDirectory(m_setup->path());
-    help.start(QStringLiteral(HINTRO_BINARY), { QStringLiteral("--help") });
-    QVERIFY(help.waitForFinished(10000));
-    const QString shown = QString::fromLocal8Bit(help.readAllStandardOutput());
+    RunningProgram help;                           // says the same folder
+    help.folder = m_setup->path();
+    QVERIFY(help.start(env, { QStringLiteral("--help") }));
+    QVERIFY(help.finished(10000));
+    const QString shown = QString::fromLocal8Bit(help.output());
     const QRegularExpression folder(QStringLiteral("(^|\\s)%1/hintro/?(\\s|$)").arg(QRegularExpression::escape(drive)),
                                     QRegularExpression::MultilineOption);
     QVERIFY2(folder.match(shown).hasMatch(), qPrintable(shown));
@@ -510,7 +512,7 @@ void tst_ViewerStart::driveFolderWhereTheStartFolderIsGone()
     if (QTest::currentTestFailed())
         return;
     char cwd[4096] = {};
-    QVERIFY(::readlink(qPrintable(QStringLiteral("/proc/%1/cwd").arg(m_hintro->processId())), cwd, sizeof cwd - 1) > 0);
+    QVERIFY(::readlink(qPrintable(QStringLiteral("/proc/%1/cwd").arg(m_hintro->pid())), cwd, sizeof cwd - 1) > 0);
     QCOMPARE(QFile::decodeName(cwd), path(QStringLiteral("gone")) + QLatin1String(" (deleted)"));
     m_x.clickOn(m_main, m_book);
 
@@ -661,6 +663,42 @@ void tst_ViewerStart::viewerThatIsADanglingLink()
     expectRefusal({ QStringLiteral("notepad\\.exe"), QStringLiteral("dangling|does not exist") });
 }
 
+void tst_ViewerStart::viewerIsAProgramFile_data()
+{
+    QTest::addColumn<QString>("first");            // what is called notepad.exe in a folder before bin/
+    QTest::addColumn<bool>("shimToo");             // bin/ holds the shim notepad.exe as well
+    QTest::addColumn<QString>("started");          // the shim that starts, in bin/
+    QTest::newRow("a folder, then the viewer")       << "folder" << true  << "notepad.exe";
+    QTest::newRow("a file that cannot run, then it") << "file"   << true  << "notepad.exe";
+    QTest::newRow("only a folder of that name")      << "folder" << false << "xdg-open";
+}
+
+// Only a program file is a viewer: a folder or a file without the right to run it called
+// notepad.exe earlier on PATH is passed over, as a shell passes over it.
+void tst_ViewerStart::viewerIsAProgramFile()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, shimToo);
+    QFETCH(QString, started);
+    makeFile(QStringLiteral("drive_c/hintro/vocab.txt"));
+    if (first == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path(QStringLiteral("first/notepad.exe/inside"))));
+    else
+        makeFile(QStringLiteral("first/notepad.exe"));
+    if (!shimToo)
+        QVERIFY(QFile::remove(shim()));
+    writeShimViewer(xdgOpen());
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("PATH"), path(QStringLiteral("first")) + u':' + env.value(QStringLiteral("PATH")));
+    startAndOpenVocabulary(env);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString viewer = path(u"bin/"_s + started);
+    QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(viewer).pid != 0, qPrintable(started + u" did not start"_s), 5000);
+    QCOMPARE(shimRecord(viewer).arguments, QStringList{ path(QStringLiteral("drive_c/hintro/vocab.txt")) });
+}
+
 namespace {
 // "l*3" as "l/l/l": a path of that one name, so many times over.
 QString expanded(const QString &target)
@@ -743,7 +781,7 @@ void tst_ViewerStart::linksFollowedAsTheSystemDoes()
     startToMainWindow(environment());
     if (QTest::currentTestFailed())
         return;
-    const qint64 pid = m_hintro->processId();
+    const qint64 pid = m_hintro->pid();
     const qint64 cpuBefore = processStat(pid).cpuMs;
     const qint64 peakBefore = peakMemoryKb(pid);
     m_x.clickOn(m_main, m_book);
@@ -821,7 +859,7 @@ void tst_ViewerStart::whyAViewerCannotStart()
         return;
     if (viewer == QLatin1String("processes")) {
         // One more process than the program has now: its first fork is made, the second is not.
-        const pid_t pid = pid_t(m_hintro->processId());
+        const pid_t pid = pid_t(m_hintro->pid());
         const uid_t uid = QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId();
         const rlim_t most = rlim_t(tasksOf(uid) + 1);
         if (::geteuid() == uid) {

@@ -13,36 +13,27 @@ set -euo pipefail
 hintro=${1:?usage: accessibility.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
-
-tmp=$(mktemp -d)
+source "$here/lib.sh"
+begin_run
 xvfb= wm= bus= a11y= app= listener=
-cleanup() {
-    for pid in $app $wm $listener; do kill "$pid" 2>/dev/null || true; done
+end_run() {
+    end_processes $app $wm $listener
     # The buses run in process groups of their own: the accessibility bus and its registry
     # are the launcher's children.
     for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
-    for pid in $app $wm $a11y $bus $xvfb; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$tmp"
+    end_processes $a11y $bus $xvfb
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
+on_failure() {
     if [[ -n $app ]] && kill -0 "$app" 2>/dev/null; then
         echo "--- the accessible tree now:"; tree dump 2>&1 || true
     fi
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
-    exit 1
 }
-source "$here/lib.sh"
 need xdotool xdotool
 need dbus-daemon dbus-daemon
 need dbus-send dbus-bin
 need "$launcher" at-spi2-core
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    fail "the screen reader's side (pyatspi) is missing: install the Debian package python3-pyatspi (scripts/install-deps installs it)"
+    missing "the screen reader's side (pyatspi)" python3-pyatspi
 # What the screen reader's side finds; the tool prints why when a check fails.
 tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
 check() { local out; out=$(tree "$@" 2>&1) || fail "over AT-SPI ($*): $out"; }
@@ -192,9 +183,6 @@ keys Home space
 wait_until 5 visible "$exit_name" || fail "Home, Space on the strip did not ask"
 wait_until 3 active_is "$(window_of "$exit_name")" || fail "the exit question is not active"
 xdotool key Return
-wait_until 5 stopped || fail "Return in the exit question did not end the program"
-status=0
-wait "$app" || status=$?
-app=
-(( status == 0 )) || fail "the program ended with status $status"
+expect_clean_end 5 "Return in the exit question"
+expect_quiet_program
 echo "accessibility: all checks passed"

@@ -10,22 +10,11 @@ set -euo pipefail
 
 hintro=${1:?usage: dialogs.sh PATH/TO/hintro [WINDOW-MANAGER]}
 wm_name=${2:-openbox}
-
-tmp=$(mktemp -d)
+run_name=$wm_name
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+begin_run
 xvfb= wm= app=
-cleanup() {
-    end_processes $app $wm $xvfb
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-fail() {
-    echo "FAIL ($wm_name): $*"
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
-    exit 1
-}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
+end_run() { end_processes $app $wm $xvfb; }
 need xdotool xdotool
 for tool in xwininfo xprop; do need "$tool" x11-utils; done
 need wmctrl wmctrl
@@ -129,4 +118,5 @@ read -r mx my < <(frame_centre "$main")
 xdotool key Escape
 wait_until 3 hidden "$exit_name" || fail "Escape did not answer the exit question"
 running || fail "answering No ended the program"
+expect_quiet_program
 echo "dialogs ($wm_name): all checks passed"

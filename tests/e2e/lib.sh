@@ -1,6 +1,24 @@
-# Shared by the end-to-end scripts: the private X server and its tools, and what the X server
-# shows of hintro. The script that sources it sets $app to the program's process id.
+# Shared by the end-to-end scripts: their opening and their failure, the private X server and its
+# tools, and what the X server shows of hintro. The script that sources it calls begin_run,
+# defines end_run, and sets $app to the program's process id.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/xserver.sh"
+
+# The opening of every end-to-end script, once it has sourced this file: a folder of its own in
+# $tmp, removed on the way out once the script's end_run has ended what it started; INT, TERM
+# and HUP end the run as a failure.
+begin_run() {
+    tmp=$(mktemp -d)
+    trap 'end_run; rm -rf "$tmp"' EXIT
+    trap 'exit 1' INT TERM HUP
+}
+# Says why the run failed, then what the script's on_failure adds, where it has one, and the
+# end of what the program printed; and ends the run. $run_name, where set, names the run.
+fail() {
+    echo "FAIL${run_name:+ ($run_name)}: $*"
+    if declare -F on_failure >/dev/null; then on_failure; fi
+    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; tail -n 100 "$tmp/hintro.log" | cat -v; }
+    exit 1
+}
 
 visible() { [[ -n $(window_of "$1") ]]; }
 hidden() { [[ -z $(window_of "$1") ]]; }
@@ -30,17 +48,54 @@ start_accessibility_bus() {
 }
 a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
 
-# Ends the processes PID... that the script started: SIGTERM, then SIGKILL for any still there
-# after five seconds (a window manager whose X server went first can hang in its own end).
+# Ends the processes PID... that the script started, one after another in the order given, so
+# that a window manager ends before its X server: SIGTERM, then SIGKILL for one still there after
+# five seconds. Each is waited for, quietly: a passing run prints no "Killed".
 end_processes() {
     local pid end
-    for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
-    end=$(( $(now_ms) + 5000 ))
     for pid in "$@"; do
-        while kill -0 "$pid" 2>/dev/null && (( $(now_ms) < end )); do sleep 0.05; done
+        if ! kill "$pid" 2>/dev/null; then
+            { wait "$pid"; } 2>/dev/null || true
+            continue
+        fi
+        end=$(( $(now_ms) + 5000 ))
+        while kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null &&
+              (( $(now_ms) < end )); do
+            sleep 0.05
+        done
         kill -9 "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        { wait "$pid"; } 2>/dev/null || true
     done
+}
+
+# Waits up to SECONDS for the program to end of itself after WHAT, and fails unless it ended
+# with status 0.
+expect_clean_end() {   # SECONDS WHAT
+    wait_until "$1" stopped || fail "$2 did not end the program"
+    local status=0
+    wait "$app" || status=$?
+    app=
+    (( status == 0 )) || fail "the program ended with status $status"
+}
+
+# Fails when the program printed anything ($tmp/hintro.log) but lines that match one of the
+# PATTERNs, extended regular expressions: a passing run has no warning of Qt's or of its own.
+expect_quiet_program() {   # [PATTERN...]
+    local line allowed
+    while IFS= read -r line; do
+        for allowed in "$@"; do [[ $line =~ $allowed ]] && continue 2; done
+        fail "the program printed: $line"
+    done <"$tmp/hintro.log"
+}
+
+# weston with its own socket NAME in $XDG_RUNTIME_DIR and its log in $tmp/weston.log, on the
+# backend given and with the options given; waits until its socket is there. Sets $weston.
+start_weston() {   # SOCKET BACKEND [OPTION...]
+    local socket=$1 backend=$2; shift 2
+    need weston weston
+    weston --backend="$backend" --no-config --socket="$socket" --log="$tmp/weston.log" "$@" >/dev/null 2>&1 &
+    weston=$!
+    wait_until 15 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston made no socket: $(cat "$tmp/weston.log")"
 }
 # The program's own visible window named NAME (a regular expression), not a window manager's
 # window of the same name.
@@ -71,11 +126,11 @@ centre_of() {
     echo $(( x + w / 2 + ${2:-0} )) $(( y + h / 2 + ${3:-0} ))
 }
 
-# The tests' one shim viewer (tests/support/shimviewer.sh) put at PATH, ending at once; the notes
+# The tests' one shim viewer (tests/support/shimviewer.pl) put at PATH, ending at once; the notes
 # of an earlier one go. Each start appends "PID COUNT ARGUMENTS" to PATH.runs.
 add_viewer() {
     rm -f "$1" "$1".{args,env,signals,fds,runs,end,release}
-    cp "$(dirname "${BASH_SOURCE[0]}")/../support/shimviewer.sh" "$1" && chmod 700 "$1"
+    cp "$(dirname "${BASH_SOURCE[0]}")/../support/shimviewer.pl" "$1" && chmod 700 "$1"
 }
 # The starts of the shim viewer at PATH so far, "COUNT ARGUMENTS" a line.
 viewer_starts() { cut -d' ' -f2- "$1.runs" 2>/dev/null || true; }

@@ -12,32 +12,20 @@ set -euo pipefail
 hintro=${1:?usage: outsidetext.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
-
-tmp=$(mktemp -d)
-xvfb= wm= bus= a11y= app=
-cleanup() {
-    [[ -n $app ]] && kill "$app" 2>/dev/null || true
-    [[ -n $wm ]] && kill "$wm" 2>/dev/null || true
-    for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
-    for pid in $app $wm $a11y $bus $xvfb; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat -v "$tmp/hintro.log"; }
-    exit 1
-}
 source "$here/lib.sh"
+begin_run
+xvfb= wm= bus= a11y= app=
+end_run() {
+    end_processes $app $wm
+    for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
+    end_processes $a11y $bus $xvfb
+}
 need xdotool xdotool
 need dbus-daemon dbus-daemon
 need dbus-send dbus-bin
 need "$launcher" at-spi2-core
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    fail "the screen reader's side (pyatspi) is missing: install the Debian package python3-pyatspi (scripts/install-deps installs it)"
+    missing "the screen reader's side (pyatspi)" python3-pyatspi
 tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
 viewer=$tmp/bin/notepad.exe
 
@@ -73,11 +61,7 @@ for i in "${!targets[@]}"; do
     wait_until 3 hidden hintro || fail "Return did not close the message"
     [[ -z $(viewer_starts "$viewer") ]] || fail "a viewer started: $(viewer_starts "$viewer")"
     kill "$app"
-    wait_until 5 stopped || fail "SIGTERM did not end the program"
-    status=0
-    wait "$app" || status=$?
-    app=
-    (( status == 0 )) || fail "the program ended with status $status"
+    expect_clean_end 5 "SIGTERM"
     [[ $(grep -c '^hintro: ' "$tmp/hintro.log") == 1 && $(grep -cF "hintro: $said" "$tmp/hintro.log") == 1 ]] ||
         fail "stderr is not the one line \"hintro: $said\""
     LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$tmp/hintro.log" && fail "a control character reached stderr"

@@ -14,25 +14,15 @@ set -euo pipefail
 
 hintro=${1:?usage: scenario.sh PATH/TO/hintro [WINDOW-MANAGER]}
 wm_name=${2:-openbox}
-tmp=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+begin_run
 xvfb= wm= app= reference=
-cleanup() {
-    end_processes $app $reference $wm $xvfb
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
+end_run() { end_processes $app $reference $wm $xvfb; }
+on_failure() {
     if [[ -n ${E2E_SCREENSHOT:-} && -n ${DISPLAY:-} ]]; then
         import -window root "$E2E_SCREENSHOT" && echo "screen saved as $E2E_SCREENSHOT"
     fi
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
-    exit 1
 }
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
 need xdotool xdotool
 for tool in xwininfo xprop xmessage; do need "$tool" x11-utils; done
 for tool in import convert compare; do need "$tool" imagemagick; done
@@ -196,11 +186,7 @@ shoot "$tmp/question-title.png" "$tx" "$ty" "$tw" "$th" || fail "cannot take a s
 read -r qx qy qw qh < <(geometry "$question")
 shoot "$tmp/question.png" "$qx" "$qy" "$qw" "$qh" || fail "cannot take a screenshot"
 xdotool key Return
-wait_until 5 stopped || fail "Enter in the exit question did not end the program"
-status=0
-wait "$app" || status=$?
-app=
-(( status == 0 )) || fail "the program ended with status $status"
+expect_clean_end 5 "Enter in the exit question"
 
 # --- The exit question shows no icon: no button carries a tinted disc or tick.
 tinted=$(tinted_pixels "$tmp/question.png")
@@ -232,4 +218,5 @@ kill "$reference" 2>/dev/null || true
 wait "$reference" 2>/dev/null || true
 reference=
 echo "exit question: ${tw} px wide frame, its title $(( last - first + 1 )) px"
+expect_quiet_program
 echo "e2e: all checks passed"

@@ -12,37 +12,22 @@ set -euo pipefail
 
 hintro=${1:?usage: screenreader.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-tmp=$(mktemp -d)
+source "$here/lib.sh"
+begin_run
 xvfb= wm= bus= a11y= speechd= orca= app=
-cleanup() {
+end_run() {
     # SCREENREADER_LOG=FILE keeps Orca's whole debug log.
     [[ -n ${SCREENREADER_LOG:-} && -e $tmp/orca.debug ]] && cp "$tmp/orca.debug" "$SCREENREADER_LOG"
-    [[ -n $app ]] && kill "$app" 2>/dev/null || true
-    # Orca says goodbye on SIGTERM; one that hangs is killed.
-    if [[ -n $orca ]]; then
-        kill "$orca" 2>/dev/null || true
-        wait_until 5 orca_gone || kill -KILL "$orca" 2>/dev/null || true
-    fi
-    [[ -n $wm ]] && kill "$wm" 2>/dev/null || true
+    end_processes $app $orca $wm
     # The speech server, the buses and what they started run in process groups of their own.
     for group in $speechd $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
-    for pid in $app $orca $wm $speechd $a11y $bus $xvfb; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$tmp"
+    end_processes $speechd $a11y $bus $xvfb
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL: $*"
+on_failure() {
     (( ${#missed[@]} == 0 )) || printf 'FAIL: %s\n' "${missed[@]}"
     echo "--- Orca said:"; spoken_since 0 || true
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
     [[ -s $tmp/orca.log ]] && { echo "--- Orca printed:"; cat "$tmp/orca.log"; }
-    exit 1
 }
-source "$here/lib.sh"
 need xdotool xdotool
 need dbus-daemon dbus-daemon
 need /usr/libexec/at-spi-bus-launcher at-spi2-core
@@ -218,19 +203,17 @@ press space 'Exit, are you sure?' 'Yes push button.'
 # Space on the focused Yes answers as it is let go, so no key is still with the screen reader when
 # the program ends (Return answers on its press, before its release has come back).
 xdotool key space
-wait_until 5 stopped || fail "Yes in the exit question did not end the program"
-status=0
-wait "$app" || status=$?
-app=
-(( status == 0 )) || fail "the program ended with status $status"
+expect_clean_end 5 "Yes in the exit question"
 [[ -z $(viewer_starts "$tmp/bin/notepad.exe") ]] || fail "a viewer was started: $(viewer_starts "$tmp/bin/notepad.exe")"
-# Orca ends when told to, and leaves nothing of it running.
-kill "$orca"
-wait_until 10 orca_gone || fail "Orca did not end on SIGTERM"
-wait "$orca" 2>/dev/null || true
+# The run leaves no Orca behind: told to end, or killed when it takes more than five seconds.
+end_processes "$orca"
+orca_gone || fail "Orca ($orca) is still running"
 orca=
 
 echo "--- What Orca said, key by key:"
 cat "$transcript"
 (( ${#missed[@]} == 0 )) || { printf 'FAIL: %s\n' "${missed[@]}"; exit 1; }
+# Qt's own interface of the drop-down's open list does not count the list's viewport among its
+# children, and says so each time Orca asks where in it the viewport stands.
+expect_quiet_program '^WARNING QAccessibleTable::indexOfChild Fix my children\.\.\. QAccessible::Client ""$'
 echo "screenreader: all checks passed"

@@ -9,25 +9,14 @@
 set -euo pipefail
 
 hintro=${1:?usage: wayland.sh PATH/TO/hintro}
-
-tmp=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+begin_run
 weston= app=
-cleanup() {
-    end_processes $app $weston
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-fail() { echo "FAIL: $*"; exit 1; }
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
-need weston weston
+end_run() { end_processes $app $weston; }
 
 mkdir -m 700 "$tmp/runtime"
 export XDG_RUNTIME_DIR=$tmp/runtime
-weston --backend=headless-backend.so --no-config --socket=hintro-e2e --log="$tmp/weston.log" >/dev/null 2>&1 &
-weston=$!
-wait_until 10 test -S "$tmp/runtime/hintro-e2e" || fail "weston made no socket: $(cat "$tmp/weston.log")"
+start_weston hintro-e2e headless-backend.so
 
 env -u DISPLAY WAYLAND_DISPLAY=hintro-e2e QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS=disabled: \
     WAYLAND_DEBUG=1 "$hintro" >"$tmp/hintro.log" 2>&1 &
@@ -43,4 +32,5 @@ grep -q -- "-> xdg_toplevel@$about\.set_parent(xdg_toplevel@$main)" "$tmp/hintro
     fail "the About window (xdg_toplevel@$about) is no child of the main window (xdg_toplevel@$main)"
 grep -q -- "-> xdg_toplevel@$main\.set_parent" "$tmp/hintro.log" && fail "the main window is a child of another window"
 running || fail "the program ended on Wayland"
+expect_quiet_program '^\[[0-9. ]+\] '    # the protocol, as WAYLAND_DEBUG shows it
 echo "wayland: the About window is a child of the main window"

@@ -12,32 +12,17 @@ set -euo pipefail
 
 hintro=${1:?usage: xwayland.sh PATH/TO/hintro [STARTS]}
 starts=${2:-20}
-
-tmp=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+begin_run
 xvfb= weston= app=
-cleanup() {
-    end_processes $app $weston $xvfb
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-fail() {
-    echo "FAIL: $*"
-    [[ -s $tmp/hintro.log ]] && { echo "--- hintro printed:"; cat "$tmp/hintro.log"; }
-    exit 1
-}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/lib.sh"
-need weston weston
+end_run() { end_processes $app $weston $xvfb; }
 need Xwayland xwayland
 need xdotool xdotool
 for tool in xwininfo xprop; do need "$tool" x11-utils; done
 
 start_x_server
 unset QT_QPA_PLATFORM
-weston --backend=x11-backend.so --use-pixman --xwayland --no-config --socket="hintro-e2e-$$" \
-    --width=1024 --height=768 --log="$tmp/weston.log" >/dev/null 2>&1 &
-weston=$!
+start_weston "hintro-e2e-$$" x11-backend.so --use-pixman --xwayland --width=1024 --height=768
 wait_until 15 grep -q 'xserver listening on display' "$tmp/weston.log" ||
     fail "weston started no XWayland: $(cat "$tmp/weston.log")"
 export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$tmp/weston.log" | head -n 1)
@@ -62,5 +47,6 @@ for (( run = 1; run <= starts; run++ )); do
     kill "$app"
     wait "$app" 2>/dev/null || true
     app=
+    expect_quiet_program
 done
 echo "xwayland: the About window was in front with the focus in $starts of $starts starts"

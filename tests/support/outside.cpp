@@ -9,29 +9,57 @@
 #include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
 #include <unistd.h>
+
+QString missingPackage(const QString &what, const QString &package)
+{
+    return QStringLiteral("%1 is missing: install the Debian package %2 (scripts/install-deps installs it)")
+        .arg(what, package);
+}
 
 QString missingProgram(const QString &program, const QString &package)
 {
     if (!QStandardPaths::findExecutable(program).isEmpty())
         return {};
-    return QStringLiteral("%1 is missing: install the Debian package %2 (scripts/install-deps installs it)")
-        .arg(program, package);
+    return missingPackage(program, package);
 }
 
 QString missingGtkThemePlugin()
 {
     if (QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platformthemes/libqgtk3.so")))
         return {};
-    return QStringLiteral("the GTK theme plugin is missing: install the Debian package qt6-gtk-platformtheme "
-                          "(scripts/install-deps installs it)");
+    return missingPackage(QStringLiteral("the GTK theme plugin"), QStringLiteral("qt6-gtk-platformtheme"));
+}
+
+void makeHermetic(QProcessEnvironment &env)
+{
+    QFile list(QStringLiteral(HINTRO_HERMETIC_LIST));
+    if (!list.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", HINTRO_HERMETIC_LIST);
+    for (const QByteArray &raw : list.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (const qsizetype equals = line.indexOf(QLatin1Char('=')); equals > 0)
+            env.insert(line.left(equals), line.mid(equals + 1));
+        else
+            env.remove(line);
+    }
+}
+
+QString builtProgram()
+{
+    return QStringLiteral(HINTRO_PROGRAM);
 }
 
 QProcessEnvironment userEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    makeHermetic(env);
     return env;
 }
 
@@ -320,4 +348,151 @@ qint64 peakMemoryKb(qint64 pid)
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return 0;
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (running())
+        end();
+}
+
+bool RunningProgram::start(const ChildSetup &setup, const QStringList &arguments, const QString &program)
+{
+    if (folder.isEmpty())
+        m_process.setWorkingDirectory(setup.path());
+    return start(setup.env, arguments, program);
+}
+
+bool RunningProgram::start(const QProcessEnvironment &env, const QStringList &arguments, const QString &program)
+{
+    m_process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        m_process.setWorkingDirectory(folder);
+    const bool group = ownGroup;
+    const std::function<void()> before = inChild;
+    m_process.setChildProcessModifier([group, before] {
+        if (group)
+            ::setpgid(0, 0);
+        if (before)
+            before();
+    });
+    m_errors.clear();
+    m_output.clear();
+    m_process.start(program.isEmpty() ? builtProgram() : program, arguments);
+    return m_process.waitForStarted(5000);
+}
+
+QString RunningProgram::window(const QString &caption, int timeoutMs)
+{
+    if (!m_x)
+        qFatal("the program was started on no X server of the test's");
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (const QString id = m_x->windowCalled(caption); !id.isEmpty())
+            return id;
+        if (!running() || clock.elapsed() > timeoutMs)
+            return {};
+        QTest::qWait(50);
+    }
+}
+
+bool RunningProgram::windowGone(const QString &caption, int timeoutMs) const
+{
+    if (!m_x)
+        qFatal("the program was started on no X server of the test's");
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_x->windowCalled(caption).isEmpty()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QString RunningProgram::why()
+{
+    if (running())
+        return QStringLiteral("no window showed");
+    return QStringLiteral("the program ended with status %1: %2").arg(status()).arg(errors());
+}
+
+bool RunningProgram::signal(int number, bool toGroup) const
+{
+    const pid_t pid = pid_t(m_process.processId());
+    return pid > 0 && ::kill(toGroup ? -pid : pid, number) == 0;
+}
+
+bool RunningProgram::finished(int timeoutMs)
+{
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+}
+
+int RunningProgram::end()
+{
+    if (running()) {
+        signal(SIGTERM);
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    return status();
+}
+
+int RunningProgram::status() const
+{
+    if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process.exitCode();
+}
+
+QString RunningProgram::errors()
+{
+    m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+    return m_errors;
+}
+
+QByteArray RunningProgram::output()
+{
+    m_output += m_process.readAllStandardOutput();
+    return m_output;
+}
+
+Compositor::~Compositor()
+{
+    m_process.terminate();
+    m_process.waitForFinished(5000);
+}
+
+QString Compositor::start()
+{
+    if (const QString missing = missingProgram(QStringLiteral("weston"), QStringLiteral("weston")); !missing.isEmpty())
+        return missing;
+    if (!m_runtime.isValid())
+        return QStringLiteral("no runtime folder");
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral("weston"), { QStringLiteral("--backend=headless-backend.so"),
+                                                QStringLiteral("--shell=kiosk-shell.so"), QStringLiteral("--no-config"),
+                                                QStringLiteral("--socket=") + socket() });
+    if (!m_process.waitForStarted(5000))
+        return QStringLiteral("weston cannot be started");
+    const QString path = m_runtime.filePath(socket());
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(path) && m_process.state() == QProcess::Running && clock.elapsed() < 10000)
+        QTest::qWait(20);
+    if (!QFile::exists(path))
+        return QStringLiteral("weston made no socket: ") + QString::fromLocal8Bit(m_process.readAll());
+    return {};
+}
+
+bool hasMapped(qint64 pid, const QByteArray &library)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }

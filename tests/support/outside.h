@@ -20,8 +20,14 @@
 //                                       x.tool("xprop", args) any other X client on it,
 //                                       x.run(program, args) a child on it to its end
 //   x.startWindowManager()              openbox on it; x.frameOf(window) the frame it adds
+//   RunningProgram hintro(x);           the built program (or a scenario) started in a ChildSetup
+//   hintro.start(setup, args)           on x: hintro.window(kMainCaption) waits for a window by
+//                                       its caption, hintro.end() / hintro.finished() its status;
+//                                       what still runs when it goes is ended
+//   Compositor c; c.start()             a private headless weston for Wayland runs
 //   processStat(pid)                    state, parent, name and processor time from /proc/PID/stat;
-//                                       peakMemoryKb(pid) its peak resident memory so far
+//                                       peakMemoryKb(pid) its peak resident memory so far;
+//                                       hasMapped(pid, library) whether it has loaded a library
 #pragma once
 
 #include <QMargins>
@@ -34,15 +40,23 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
-// The one line a test fails with when `program` is not on PATH: it names the Debian package
-// that brings it (scripts/install-deps installs them all). "" when it is there.
+// The one line a test fails with when something it needs is not installed: "WHAT is missing:
+// install the Debian package PACKAGE", which scripts/install-deps installs (the shell kit's
+// missing() says the same).
+QString missingPackage(const QString &what, const QString &package);
+// That line when `program` is not on PATH; "" when it is there.
 QString missingProgram(const QString &program, const QString &package);
 // The same for Qt's GTK theme plugin, which the desktop-theme runs load.
 QString missingGtkThemePlugin();
 
-// The environment of a user's shell: the offscreen platform of the test run is not passed on.
+// Removes or sets what tests/support/hermetic.env lists: the scales, styles, themes, desktop,
+// input methods and accessibility switches of the session the tests run in, and the locale.
+void makeHermetic(QProcessEnvironment &env);
+// The environment of a user's shell on a plain desktop: the offscreen platform of the test run
+// is not passed on, nor anything of makeHermetic()'s list.
 QProcessEnvironment userEnvironment();
 
 // A display number that no X server on this machine has taken.
@@ -100,6 +114,82 @@ private:
     QString m_display;
 };
 
+// The built program, build/hintro.
+QString builtProgram();
+
+// A private headless Wayland compositor, weston, with a runtime folder of its own; ended with
+// the object. start() says why it failed, "" on success.
+class Compositor
+{
+public:
+    ~Compositor();
+    QString start();
+    QString runtimeDir() const { return m_runtime.path(); }
+    QString socket() const { return QStringLiteral("hintro-test-wayland"); }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_process;
+};
+
+// Whether the process has the library (a file name, "libqxcb.so") mapped: its plugin loaded.
+bool hasMapped(qint64 pid, const QByteArray &library);
+
+// The captions of the program's windows, as its forms and its exit question show them.
+inline const QString kMainCaption = QStringLiteral("Hintro! v1.1");
+inline const QString kAboutCaption = QStringLiteral("About Hintro! v1.1");
+inline const QString kExitCaption = QStringLiteral("Exit from Hintro! v1.1");
+inline const QString kMessageCaption = QStringLiteral("hintro");      // every other message box
+
+class ChildSetup;
+
+// A program started as a user would start it: the built program unless another is named (a
+// copy of it, this test program for a scenario), in a ChildSetup's folders with its environment
+// or one made from it. On the X server it was given, its windows are waited for by their
+// captions. Whatever still runs when the object goes is ended: SIGTERM, SIGKILL after 5 s.
+class RunningProgram
+{
+public:
+    RunningProgram() = default;
+    explicit RunningProgram(const XServer &x) : m_x(&x) {}
+    ~RunningProgram();
+    RunningProgram(const RunningProgram &) = delete;
+    RunningProgram &operator=(const RunningProgram &) = delete;
+
+    std::function<void()> inChild;                        // run in its process before it starts
+    QString folder;                                       // its working folder: the setup's when ""
+    bool ownGroup = false;                                // a process group of its own, as a shell's job
+
+    // Starts `program` (the built one when "") with `arguments` in the setup's environment as
+    // it is now, or in `env`; false when it could not be started.
+    bool start(const ChildSetup &setup, const QStringList &arguments = {}, const QString &program = {});
+    bool start(const QProcessEnvironment &env, const QStringList &arguments = {}, const QString &program = {});
+
+    // Waits for a visible window with this caption: its id, or "" when none showed in time or
+    // the program ended first (why() tells).
+    QString window(const QString &caption, int timeoutMs = 10000);
+    bool windowGone(const QString &caption, int timeoutMs = 5000) const;
+    QString why();                                        // "the program ended: STDERR" or "no window showed"
+
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // Sends a signal to the program, or to its process group; true when it was sent.
+    bool signal(int number, bool toGroup = false) const;
+    // Waits for its end: true when it ended of itself within the time, then status() tells.
+    bool finished(int timeoutMs = 5000);
+    // Ends it as the desktop would (SIGTERM, SIGKILL after five seconds): its status.
+    int end();
+    int status() const;                                   // its exit status; -1 for a crash or while it runs
+    QString errors();                                     // its standard error so far
+    QByteArray output();                                  // its standard output so far
+
+private:
+    const XServer *m_x = nullptr;
+    QProcess m_process;
+    QString m_errors;
+    QByteArray m_output;
+};
+
 // How the shim viewer ends once it has noted its start.
 enum class ShimEnd {
     AtOnce,
@@ -107,21 +197,22 @@ enum class ShimEnd {
     WhenReleased,                         // once path.release exists, or after five seconds
 };
 
-// The one shim viewer, tests/support/shimviewer.sh, copied to `path`: an executable script that
+// The one shim viewer, tests/support/shimviewer.pl, copied to `path`: an executable script that
 // notes, for its last start, its process id and arguments (path.args), its environment
-// (path.env), its blocked and ignored signals (path.signals) and its open descriptors
-// (path.fds), and appends "PID COUNT ARGUMENTS" to path.runs for every start. path.args is
+// (path.env), its blocked and ignored signals (path.signals) and the descriptors it was started
+// with (path.fds), and appends "PID COUNT ARGUMENTS" to path.runs for every start. path.args is
 // written last and whole: once it is there, every note of that start is complete. Writing the
 // shim removes the notes of an earlier one. Once it has noted its start, the shim runs with
 // PATH=/usr/bin:/bin, whatever it was given. The shell scripts use the same file (add_viewer in
-// tests/e2e/lib.sh).
+// tests/e2e/lib.sh). It is Perl, which takes the signal mask as it finds it where a shell would
+// clear it, but ignores SIGFPE for itself.
 void writeShimViewer(const QString &path, ShimEnd end = ShimEnd::StaysOpen);
 struct ShimRecord {
     qint64 pid = 0;                       // 0 while the shim has not run
     QStringList arguments;                // as given: an empty one is kept
     QStringList environment;              // NAME=value, sorted
     quint64 blocked = 0, ignored = 0;     // signal masks, bit n-1 for signal n
-    QList<int> descriptors;               // the shell's own, for its script, among them
+    QList<int> descriptors;               // those it was started with, in order
     QStringList runs;                     // "PID FIRST-ARGUMENT", one for every start
 };
 ShimRecord shimRecord(const QString &path);

@@ -21,6 +21,7 @@
 #include <QAbstractItemView>
 #include <QFontInfo>
 #include <algorithm>
+#include <cstdio>
 
 QObject *findNamed(const QObject &form, const char *name)
 {
@@ -173,14 +174,6 @@ QRect inkOf(QWidget *widget)
     return ink;
 }
 
-int titleBarRoom(const QString &title)
-{
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPointSizeF(std::max(QFontInfo(font).pointSizeF(), 11.0));
-    return QFontMetrics(font).horizontalAdvance(title) + 4 * 24;
-}
-
 QStringList entriesOf(const QListWidget *list)
 {
     QStringList texts;
@@ -203,50 +196,36 @@ QString selectedTextOf(const QListWidget *list)
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-MessageBoxAnswer::MessageBoxAnswer(int key, int afterMs)
-    : m_key(key), m_afterMs(afterMs), m_poller(new QTimer)
+namespace {
+BoxSeen seenOf(QMessageBox *box)
 {
-    m_clock.start();
-    auto *timer = static_cast<QTimer *>(m_poller);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [this] { tryAnswer(); });
-    timer->start();
-}
-
-MessageBoxAnswer::~MessageBoxAnswer()
-{
-    delete m_poller;
-}
-
-void MessageBoxAnswer::tryAnswer()
-{
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (m_answered || !box || !box->isVisible() || m_clock.elapsed() < m_afterMs)
-        return;
-    m_answered = true;
-    static_cast<QTimer *>(m_poller)->stop();
-    title = box->windowTitle();
-    text = box->text();
-    hasIcon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
+    BoxSeen seen;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.hasIcon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
     QList<QPushButton *> shown = box->findChildren<QPushButton *>();
     std::ranges::sort(shown, {}, [](QPushButton *b) { return b->mapToGlobal(QPoint()).x(); });
     for (QPushButton *b : shown) {
         if (!b->isVisible())
             continue;
-        buttons.append(b->text().remove(QLatin1Char('&')));
+        seen.buttons.append(b->text().remove(QLatin1Char('&')));
         if (!b->icon().isNull())
-            iconButtons.append(buttons.last());
+            seen.iconButtons.append(seen.buttons.last());
     }
-    width = box->width();
     if (box->defaultButton())
-        defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
-    QTest::keyClick(box, static_cast<Qt::Key>(m_key));
+        seen.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
+    return seen;
+}
 }
 
-ModalWatcher::ModalWatcher() : m_poller(new QTimer)
+ModalWatcher::ModalWatcher() : ModalWatcher(0, 0) {}
+
+ModalWatcher::ModalWatcher(int key, int afterMs)
+    : m_key(key), m_afterMs(afterMs), m_poller(new QTimer)
 {
+    m_clock.start();
     auto *timer = static_cast<QTimer *>(m_poller);
-    timer->setInterval(10);
+    timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, [this] { look(); });
     timer->start();
 }
@@ -259,20 +238,33 @@ ModalWatcher::~ModalWatcher()
 void ModalWatcher::look()
 {
     if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-        if (!box->isVisible() || box == m_answered)
+        if (!box->isVisible() || box == m_answered || m_clock.elapsed() < m_afterMs)
             return;
         m_answered = box;
-        if (box->windowTitle() == QLatin1String("Exit from Hintro! v1.1")) {
-            seen << QStringLiteral("exit question");
-            QTest::keyClick(box, Qt::Key_N);
-        } else {
-            seen << QStringLiteral("message: ") + box->text();
-            QTest::keyClick(box, Qt::Key_Return);
+        boxes.append(seenOf(box));
+        const bool question = box->windowTitle() == kExitCaption;
+        seen << (question ? QStringLiteral("exit question") : QStringLiteral("message: ") + box->text());
+        if (m_key)
+            static_cast<QTimer *>(m_poller)->stop();
+        if (onAnswer)
+            onAnswer(boxes.last());
+        if (m_key || !question) {
+            QTest::keyClick(box, static_cast<Qt::Key>(m_key ? m_key : Qt::Key_Return));
+            return;
         }
-    } else if (About *about = Form::loaded<About>(); about && about->isVisible()) {
+        // A click on No: its key N is a shortcut, which waits until the box is the active window.
+        for (QPushButton *button : box->findChildren<QPushButton *>())
+            if (button->isVisible() && button->text().remove(QLatin1Char('&')) == QLatin1String("No"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    } else if (About *about = Form::loaded<About>(); !m_key && about && about->isVisible()) {
         seen << (about->isShownModal() ? QStringLiteral("About, modal") : QStringLiteral("About"));
         QTest::mouseClick(child<QPushButton>(*about, "Command1"), Qt::LeftButton);
     }
+}
+
+MessageBoxAnswer::MessageBoxAnswer(int key, int afterMs) : m_watcher(key, afterMs)
+{
+    m_watcher.onAnswer = [this](const BoxSeen &box) { static_cast<BoxSeen &>(*this) = box; };
 }
 
 namespace {
@@ -314,6 +306,16 @@ ControlPoint controlPoint(const QWidget &form, const char *name)
 bool isScenario(int argc, char **argv)
 {
     return argc >= 3 && std::strcmp(argv[1], "--scenario") == 0;
+}
+
+int runScenarioOf(std::span<const Scenario> scenarios, int argc, char **argv)
+{
+    const char *name = isScenario(argc, argv) ? argv[2] : "";
+    for (const Scenario &scenario : scenarios)
+        if (std::strcmp(name, scenario.name) == 0)
+            return scenario.run(1, argv);   // --scenario NAME are the test's, not the program's
+    std::fprintf(stderr, "no scenario \"%s\"\n", name);
+    return 2;
 }
 
 int runTests(int argc, char **argv, QObject &unit, QObject &onX)

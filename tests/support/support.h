@@ -2,13 +2,16 @@
 //
 //   child<T>(form, "name"), loadForm<F>(), unloadAllForms()    controls by objectName, forms
 //   chooseMenuItem(), pick(), clickEntry(), doubleClickEntry()   what a user does with the mouse
-//   MessageBoxAnswer answer(Qt::Key_Return)                      the one way to answer a message
-//                                                                box (ModalWatcher: every one)
+//   ModalWatcher watcher                                         the one way to answer a modal
+//                                                                window: every one, or with
+//                                                                MessageBoxAnswer answer(key) the
+//                                                                next message box with that key
 //   StartEnvironment starts(setup)                              startProgram() with a ChildSetup's
 //                                                                PATH and drive folder
 //   controlPoint<F>("Image3")                                    a click point from the layout
-//   isScenario(argc, argv), runTests(argc, argv, unit, onX)      a test program's main: a child
-//                                                                scenario, the unit or the x11 part
+//   isScenario(argc, argv), runScenarioOf(kScenarios, ...),       a test program's main: a child
+//   runTests(argc, argv, unit, onX)                              scenario from its table, the
+//                                                                unit or the x11 part
 // What runs outside the test's process (the program, an X server, the shim viewer) is in outside.h;
 // the catalogue and document table the windows must show, in tables.h.
 #pragma once
@@ -26,6 +29,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+#include <functional>
+#include <span>
 
 class QAction;
 class QMessageBox;
@@ -63,10 +69,17 @@ template <class F> ControlPoint controlPoint(const char *name)
 }
 
 // A test program's main. `PROGRAM --scenario NAME ...` asks for a child scenario (runScenario()
-// in outside.h starts one): isScenario() tells, and the program runs it instead of its tests.
+// in outside.h starts one): isScenario() tells, and runScenarioOf() runs the one of that name
+// from the program's table, given the scenario's own argument count (1: only the program's
+// name) and argv; a name the table does not hold ends with status 2 and a line saying so.
 // runTests() runs the test class onX when the first argument is --x11 (the ctest test NAME-x11,
 // which starts an X server), else unit.
+struct Scenario {
+    const char *name;
+    int (*run)(int argc, char **argv);
+};
 bool isScenario(int argc, char **argv);
+int runScenarioOf(std::span<const Scenario> scenarios, int argc, char **argv);
 int runTests(int argc, char **argv, QObject &unit, QObject &onX);
 
 // Call from initTestCase(): drops the offscreen platform's notices that it cannot raise
@@ -108,10 +121,6 @@ void clickThroughWindow(QWidget *widget, QPoint at);
 
 // The part of the widget, as drawn, that differs from its background (its top left pixel).
 QRect inkOf(QWidget *widget);
-// What a title bar needs to show this title in full on a common desktop: the title in the bold
-// desktop font at no less than 11 points, beside a window menu, minimise, maximise and close
-// buttons of 24 pixels each.
-int titleBarRoom(const QString &title);
 
 // A point of the list's empty area, below its last entry.
 QPoint emptyAreaOf(QListWidget *list);
@@ -119,42 +128,48 @@ QStringList entriesOf(const QListWidget *list);
 QStringList entriesOf(const QComboBox *dropDown);
 QString selectedTextOf(const QListWidget *list);
 
-// Answers the next message box as a user would, once it is the active modal window,
-// and keeps what it showed.
-class MessageBoxAnswer
-{
-public:
-    // The key the user presses (Qt::Key_Return, Key_N...), no sooner than afterMs from now.
-    explicit MessageBoxAnswer(int key, int afterMs = 0);
-    ~MessageBoxAnswer();
-    bool answered() const { return m_answered; }
+// What a message box showed as it was answered.
+struct BoxSeen {
     QString title, text, defaultButton;
     QStringList buttons;                         // left to right
     bool hasIcon = false;
     QStringList iconButtons;                     // the buttons that show an icon
-    int width = 0;                               // of the box, without the window manager's frame
-private:
-    void tryAnswer();
-    int m_key;
-    int m_afterMs;
-    QElapsedTimer m_clock;
-    bool m_answered = false;
-    QObject *m_poller;
 };
 
-// Notes each exit question, other message box and About window as soon as it is up, and
-// closes it: the question is answered No, another box with Return (its OK), About with OK. So a
-// test never waits on any of them, however many come.
+// Answers modal windows as a user would, once each is up and the active modal window, and
+// notes what each showed. By default every one, however many come, so that a test never waits
+// on any of them: the exit question is answered with a click on No, another box with Return
+// (its OK), About with OK. Given a key, it answers only the next message box, with that key, no sooner than
+// afterMs from now, and leaves About alone.
 class ModalWatcher
 {
 public:
     ModalWatcher();
+    explicit ModalWatcher(int key, int afterMs = 0);
     ~ModalWatcher();
+    ModalWatcher(const ModalWatcher &) = delete;
+    ModalWatcher &operator=(const ModalWatcher &) = delete;
     QStringList seen;                            // "exit question", "message: TEXT", "About, modal", "About"
+    QList<BoxSeen> boxes;                        // every message box answered, as it showed
+    std::function<void(const BoxSeen &)> onAnswer;   // called with each box as it is answered
 private:
     void look();
+    int m_key = 0;                               // 0: every modal window, each its own way
+    int m_afterMs = 0;
+    QElapsedTimer m_clock;
     QObject *m_poller;
-    QPointer<QObject> m_answered;                // the question last answered, until it has gone
+    QPointer<QObject> m_answered;                // the window last answered, until it has gone
+};
+
+// The next message box answered with the key the user presses (Qt::Key_Return, Key_N...), no
+// sooner than afterMs from now: a ModalWatcher for one box, which keeps what it showed.
+class MessageBoxAnswer : public BoxSeen
+{
+public:
+    explicit MessageBoxAnswer(int key, int afterMs = 0);
+    bool answered() const { return !m_watcher.boxes.isEmpty(); }
+private:
+    ModalWatcher m_watcher;
 };
 
 // While it lives, the application's style follows another desktop's conventions: dialog

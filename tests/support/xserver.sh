@@ -1,11 +1,25 @@
 # Shared by the shell scripts of the tests and the bench: what a tool missing says, bounded
 # waits, a private X server, a window manager, and where a window stands. The script that
 # sources it defines fail() (says why and exits non-zero) and sets $tmp, a folder of its own.
+# Sourcing it leaves out of the environment what hermetic.env lists, as the C++ kit does.
 
-# Fails with one line naming the Debian package when PROGRAM is not there.
+while IFS= read -r line; do
+    case $line in
+        '' | '#'*) ;;
+        *=*) export "${line?}" ;;
+        *) unset "$line" ;;
+    esac
+done <"$(dirname "${BASH_SOURCE[0]}")/hermetic.env"
+unset line
+
+# Fails with the one line that names the Debian package bringing WHAT (as the C++ kit's
+# missingPackage() words it).
+missing() {   # WHAT PACKAGE
+    fail "$1 is missing: install the Debian package $2 (scripts/install-deps installs it)"
+}
+# The same when PROGRAM is not there.
 need() {   # PROGRAM PACKAGE
-    command -v "$1" >/dev/null ||
-        fail "$1 is missing: install the Debian package $2 (scripts/install-deps installs it)"
+    command -v "$1" >/dev/null || missing "$1" "$2"
 }
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
@@ -21,7 +35,7 @@ wait_until() {
 # A private X server, 1024x768 at 96 dpi: Xvfb picks a free display and writes its number to
 # fd 3. Without -noreset the server would reset each time its last client leaves. Sets $xvfb and
 # DISPLAY, and gives the programs a runtime and a configuration folder of their own in $tmp, on
-# X11 at the scale of 1 and the fonts and theme of a plain desktop.
+# X11 (the scale, fonts and theme of a plain desktop come from hermetic.env).
 start_x_server() {
     need Xvfb xvfb
     Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
@@ -30,8 +44,6 @@ start_x_server() {
     mkdir -m 700 "$tmp/runtime" "$tmp/config"
     export DISPLAY=:$(head -n 1 "$tmp/display")
     export XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config QT_QPA_PLATFORM=xcb
-    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI QT_STYLE_OVERRIDE
-    unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION XDG_SESSION_DESKTOP KDE_FULL_SESSION
 }
 stop_x_server() {
     [[ -n ${xvfb:-} ]] || return 0
