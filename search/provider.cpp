@@ -30,7 +30,7 @@ void SearchService::called()
     m_idle.start();
 }
 
-QList<qsizetype> SearchService::find(const QStringList &typed) const
+QList<qsizetype> SearchService::matching(const QStringList &typed) const
 {
     return titlesFound(searchWords(typed), m_titleWords);
 }
@@ -92,7 +92,7 @@ ShellSearchProvider::ShellSearchProvider(SearchService *service)
 QStringList ShellSearchProvider::GetInitialResultSet(const QStringList &terms)
 {
     m_service->called();
-    return idsOf(m_service->find(terms));
+    return idsOf(m_service->matching(terms));
 }
 
 QStringList ShellSearchProvider::GetSubsearchResultSet(const QStringList &previous_results, const QStringList &terms)
@@ -147,7 +147,7 @@ QList<RunnerAction> RunnerProvider::Actions()
 QList<RunnerMatch> RunnerProvider::Match(const QString &query)
 {
     m_service->called();
-    const QList<qsizetype> found = m_service->find({ query });
+    const QList<qsizetype> found = m_service->matching({ query });
     const QStringList typed = searchWords({ query });
     QList<RunnerMatch> matches;
     for (qsizetype i = 0; i < found.size(); ++i) {

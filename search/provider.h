@@ -26,7 +26,7 @@ public:
     SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs);
 
     void called();                        // each call from the bus holds off the idle end
-    QList<qsizetype> find(const QStringList &typed) const;
+    QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
