@@ -108,6 +108,8 @@ private:
     QStringList ids(const QDBusMessage &reply) const { return reply.arguments().value(0).toStringList(); }
     qint64 servicePid() const { return m_bus->ownerPid(QLatin1String(kService)); }
     QString hintroShim() const { return m_shimmed.prefix() + QStringLiteral("/bin/hintro"); }
+    // Fails naming each process that connected to the display or the Wayland socket.
+    void verifyNoDisplayClient();
     // Waits until the shim standing in for hintro has been started `count` times in all.
     void waitForHintroStarts(int count);
 
@@ -169,6 +171,12 @@ QDBusMessage tst_SearchProvider::call(const char *interface, const char *method,
     return m_bus->connection().call(message, QDBus::Block, 20000);
 }
 
+void tst_SearchProvider::verifyNoDisplayClient()
+{
+    const QStringList clients = m_display->clients();
+    QVERIFY2(clients.isEmpty(), qPrintable(QStringLiteral("connected: ") + clients.join(QStringLiteral("; "))));
+}
+
 void tst_SearchProvider::waitForHintroStarts(int count)
 {
     QTRY_COMPARE_WITH_TIMEOUT(shimRecord(hintroShim()).runs.size(), count, 10000);
@@ -190,7 +198,7 @@ void tst_SearchProvider::firstCallStartsTheService()
     const QString maps = mapsOf(service);
     for (const char *library : { "libQt6Gui", "libxcb", "libX11", "libwayland" })
         QVERIFY2(!maps.contains(QLatin1String(library)), library);
-    QCOMPARE(m_display->clients(), QList<qint64>());
+    verifyNoDisplayClient();
 }
 
 void tst_SearchProvider::initialResults_data()
@@ -443,7 +451,7 @@ void tst_SearchProvider::opensTheDocumentThroughHintro()
     call(kShell, "ActivateResult", { found[0], QStringList { QStringLiteral("sonic"), QStringLiteral("cd") }, 0u });
     QTRY_COMPARE_WITH_TIMEOUT(shimRecord(viewer).arguments,
                               QStringList { m_child->driveFolder() + QStringLiteral("/hintro/CDSONIC.TXT") }, 10000);
-    QCOMPARE(m_display->clients(), QList<qint64>());
+    verifyNoDisplayClient();
 }
 
 QTEST_GUILESS_MAIN(tst_SearchProvider)

@@ -11,7 +11,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString missingPackage(const QString &what, const QString &package)
@@ -63,13 +66,57 @@ QProcessEnvironment userEnvironment()
     return env;
 }
 
+// An X server writes its lock to a file of its own and links it into place, so the lock is
+// never seen half written; a server that reads less than a whole lock removes it as stale.
+static bool lockDisplay(int number)
+{
+    const QByteArray lock = QStringLiteral("/tmp/.X%1-lock").arg(number).toLocal8Bit();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        char staged[] = "/tmp/.hintro-test-lock-XXXXXX";
+        const int fd = ::mkstemp(staged);
+        if (fd < 0)
+            return false;
+        const QByteArray pid = QByteArray::number(qint64(::getpid())).rightJustified(10) + '\n';
+        const bool written = ::write(fd, pid.constData(), size_t(pid.size())) == pid.size() && ::fchmod(fd, 0444) == 0;
+        ::close(fd);
+        const bool linked = written && ::link(staged, lock.constData()) == 0;
+        ::unlink(staged);
+        if (linked)
+            return true;
+        // A lock whose process is gone is stale, as the X servers take it.
+        QFile held(QString::fromLocal8Bit(lock));
+        bool ok = false;
+        const qint64 holder = held.open(QIODevice::ReadOnly) ? held.readAll().trimmed().toLongLong(&ok) : 0;
+        if (!ok || holder <= 0 || ::kill(pid_t(holder), 0) == 0 || errno != ESRCH || ::unlink(lock.constData()) != 0)
+            return false;
+    }
+    return false;
+}
+
+QString DisplayLock::take(int from)
+{
+    release();
+    for (int n = from; n < 1000; ++n)
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && lockDisplay(n)) {
+            m_number = n;
+            return display();
+        }
+    return {};
+}
+
+void DisplayLock::release()
+{
+    if (m_number >= 0)
+        QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(m_number));
+    m_number = -1;
+}
+
 QString freeDisplay()
 {
-    for (int n = 97; n < 200; ++n)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return QStringLiteral(":%1").arg(n);
-    return QStringLiteral(":199");
+    static DisplayLock none;
+    if (none.number() < 0)
+        none.take();
+    return none.display();
 }
 
 ChildRun runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,

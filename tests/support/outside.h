@@ -13,6 +13,8 @@
 //   runChild(program, args, env)        runs to its end: standard output by lines, stderr, status
 //   runScenario(name, env)              this test program again as `--scenario NAME` (see
 //                                       isScenario() in support.h for the child's side)
+//   DisplayLock lock; lock.take()       a display number of this process's own, locked as an X
+//                                       server locks it; freeDisplay() one that none serves
 //   XServer x; x.start()                a private Xvfb (-displayfd), 1024x768 at 96 dpi unless
 //                                       told; x.windowCalled(caption), x.geometryOf(window),
 //                                       x.clickIn(window, point), x.clickOn(window, point of a
@@ -59,7 +61,27 @@ void makeHermetic(QProcessEnvironment &env);
 // is not passed on, nor anything of makeHermetic()'s list.
 QProcessEnvironment userEnvironment();
 
-// A display number that no X server on this machine has taken.
+// A display number held as an X server holds one: its lock file /tmp/.XN-lock names this
+// process, so no X server, display recorder or other test takes the number while the object
+// lives. take() gives ":N", the lowest from `from` on with no lock and no socket file, or "" when
+// none is left.
+class DisplayLock
+{
+public:
+    DisplayLock() = default;
+    ~DisplayLock() { release(); }
+    DisplayLock(const DisplayLock &) = delete;
+    DisplayLock &operator=(const DisplayLock &) = delete;
+    QString take(int from = 97);
+    void release();
+    QString display() const { return m_number < 0 ? QString() : QStringLiteral(":%1").arg(m_number); }
+    int number() const { return m_number; }
+
+private:
+    int m_number = -1;
+};
+
+// A display number that no X server serves, held for this test program until it ends.
 QString freeDisplay();
 
 // Where a user clicks on a control: its centre, counted from the top left of its form's client

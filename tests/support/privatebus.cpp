@@ -2,6 +2,7 @@
 #include "privatebus.h"
 
 #include "outside.h"
+#include "outsidetext.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
@@ -75,36 +76,43 @@ DisplayRecorder::~DisplayRecorder()
     m_x.reset();
     m_xAbstract.reset();
     m_wayland.reset();
-    if (!m_lock.isEmpty())
-        QFile::remove(m_lock);
 }
 
 QString DisplayRecorder::start()
 {
-    // The lock file an X server would write keeps the number from the other tests' servers.
-    m_display = freeDisplay();
-    const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(m_display.mid(1));
-    QFile lockFile(lock);
-    if (!lockFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QStringLiteral("cannot take display %1").arg(m_display);
-    lockFile.write(QByteArray::number(qint64(::getpid())).rightJustified(10) + '\n');
-    m_lock = lock;
+    // Listening where an X server would, on the socket file and the abstract name, under a lock
+    // that keeps the number from the other tests' servers and from their displays that none serves.
     QDir().mkpath(QStringLiteral("/tmp/.X11-unix"));
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X") + m_display.mid(1);
-    m_x = std::make_unique<QLocalServer>();
-    m_xAbstract = std::make_unique<QLocalServer>();
-    m_xAbstract->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     m_wayland = std::make_unique<QLocalServer>();
-    if (!m_x->listen(socket) || !m_xAbstract->listen(socket) || !m_wayland->listen(waylandSocket()))
-        return QStringLiteral("cannot listen as display %1 and at %2").arg(m_display, waylandSocket());
-    for (QLocalServer *server : { m_x.get(), m_xAbstract.get(), m_wayland.get() })
-        QObject::connect(server, &QLocalServer::newConnection, server, [this, server] { accept(*server); });
-    return {};
+    if (!m_wayland->listen(waylandSocket()))
+        return QStringLiteral("cannot listen at ") + waylandSocket();
+    for (int from = 97; !m_lock.take(from).isEmpty(); from = m_lock.number() + 1) {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(m_lock.number());
+        m_x = std::make_unique<QLocalServer>();
+        m_xAbstract = std::make_unique<QLocalServer>();
+        m_xAbstract->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        if (m_x->listen(socket) && m_xAbstract->listen(socket)) {
+            for (QLocalServer *server : { m_x.get(), m_xAbstract.get(), m_wayland.get() })
+                QObject::connect(server, &QLocalServer::newConnection, server, [this, server] { accept(*server); });
+            return {};
+        }
+        m_x.reset();
+        m_xAbstract.reset();
+    }
+    return QStringLiteral("no display number is free to listen as");
 }
 
 QString DisplayRecorder::waylandSocket() const
 {
     return m_dir.filePath(QStringLiteral("wayland-recorder"));
+}
+
+// "PID ARGUMENTS", read while the client still runs, so that a failing check names who connected.
+static QString commandLineOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    const QByteArray line = file.open(QIODevice::ReadOnly) ? file.readAll().replace('\0', ' ').trimmed() : QByteArray();
+    return QString::number(pid) + QLatin1Char(' ') + outsideText(line);
 }
 
 void DisplayRecorder::accept(QLocalServer &server)
@@ -113,16 +121,21 @@ void DisplayRecorder::accept(QLocalServer &server)
         ucred peer {};
         socklen_t size = sizeof peer;
         if (::getsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0)
-            m_clients.append(peer.pid);
+            m_clients.append(commandLineOf(peer.pid));
         client->abort();
         client->deleteLater();
     }
 }
 
-QList<qint64> DisplayRecorder::clients()
+QStringList DisplayRecorder::clients()
 {
+    // A connection waits in the socket's queue until it is taken here: the test may not have
+    // returned to its event loop since.
     for (QLocalServer *server : { m_x.get(), m_xAbstract.get(), m_wayland.get() })
-        if (server)
+        if (server) {
+            while (server->waitForNewConnection(0))
+                accept(*server);
             accept(*server);
+        }
     return m_clients;
 }

@@ -6,10 +6,13 @@
 //   bus.connection()                    this test's connection to it
 //   bus.ownerPid(name)                  the process that owns a bus name; 0 for none
 //   DisplayRecorder d; d.start()        listens as X display d.display() (socket and abstract
-//                                       name) and as Wayland socket d.waylandSocket(); d.clients()
-//                                       are the processes that connected, and the connections
-//                                       are closed at once
+//                                       name, its number locked as an X server locks it) and as
+//                                       Wayland socket d.waylandSocket(); d.clients() are the
+//                                       processes that connected, as "PID ARGUMENTS", and the
+//                                       connections are closed at once
 #pragma once
+
+#include "outside.h"
 
 #include <QDBusConnection>
 #include <QList>
@@ -42,15 +45,14 @@ class DisplayRecorder
 public:
     ~DisplayRecorder();
     QString start();                                  // "" on success, else why not
-    QString display() const { return m_display; }
+    QString display() const { return m_lock.display(); }
     QString waylandSocket() const;
-    QList<qint64> clients();                          // every process that has connected so far
+    QStringList clients();                            // "PID ARGUMENTS" of each client so far
 
 private:
     void accept(QLocalServer &server);
     QTemporaryDir m_dir;
-    QString m_display;
-    QString m_lock;
+    DisplayLock m_lock;
     std::unique_ptr<QLocalServer> m_x, m_xAbstract, m_wayland;
-    QList<qint64> m_clients;
+    QStringList m_clients;
 };
