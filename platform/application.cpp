@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QList>
+#include <QSemaphore>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -102,6 +105,30 @@ void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, cons
     }
     g_previousHandler(type, context, message);
 }
+
+// Qt 6.4 paints a long run of spans in parts on its global thread pool and waits for every part.
+// A part whose thread cannot be made (QThread::start fails, at the process limit) never runs,
+// and the painting waits for ever, even once there is room again. So the pool's threads are
+// made while the start has room for them, and kept: painting queues its parts on them and
+// never needs a new thread.
+void keepPaintingThreads()
+{
+    constexpr int kThreads = 4;
+    constexpr int kStartMs = 5000;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    pool->setMaxThreadCount(kThreads);
+    // Each of these waits until all have begun, so that each is given a thread of its own.
+    const auto begun = std::make_shared<QSemaphore>();
+    const auto go = std::make_shared<QSemaphore>();
+    for (int i = 0; i < kThreads; ++i)
+        pool->start([begun, go] {
+            begun->release();
+            go->acquire();
+        });
+    begun->tryAcquire(kThreads, kStartMs);
+    go->release(kThreads);
+}
 } // namespace
 
 Application::Application(int &argc, char **argv, const StartOptions &options)
@@ -120,6 +147,7 @@ Application::Application(int &argc, char **argv, const StartOptions &options)
     m_app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(watchForLostDisplay);
     passOnHeldMessages();
+    keepPaintingThreads();
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends with its last form
     QApplication::setApplicationName(options.name);
     QApplication::setApplicationVersion(options.version);
