@@ -857,50 +857,25 @@ void tst_ViewerStart::whyAViewerCannotStart()
     startToMainWindow(env);
     if (QTest::currentTestFailed())
         return;
-    // The process limit of the running program, for its user.
-    const pid_t pid = pid_t(m_hintro->pid());
-    const uid_t uid = QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId();
-    // Only the soft limit is set, so that it can go back up to the hard one afterwards.
-    rlimit before = { RLIM_INFINITY, RLIM_INFINITY };
-    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
-    QVERIFY(limits.open(QIODevice::ReadOnly));
-    for (const QByteArray &line : limits.readAll().split('\n'))
-        if (line.startsWith("Max processes")) {
-            const QList<QByteArray> fields = line.mid(13).simplified().split(' ');
-            const auto value = [](const QByteArray &field) { return field == "unlimited" ? RLIM_INFINITY : rlim_t(field.toULongLong()); };
-            before = { value(fields.value(0)), value(fields.value(1)) };
-        }
-    const auto limitProcesses = [&](rlim_t most) {
-        if (::geteuid() == uid) {
-            const rlimit limit = { most, before.rlim_max };
-            QCOMPARE(::prlimit(pid, RLIMIT_NPROC, &limit, nullptr), 0);
-            return;
-        }
-        // Root may lack the right to set another user's limits; that user has it.
-        const QString missing = missingProgram(QStringLiteral("setpriv"), QStringLiteral("util-linux"));
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        const QString user = QString::number(uid);
-        const QString value = most == RLIM_INFINITY ? QStringLiteral("unlimited") : QString::number(most);   // soft only
-        const ChildRun limited = runChild(QStringLiteral("setpriv"),
-                                          { "--reuid=" + user, "--regid=" + user, "--clear-groups", "prlimit",
-                                            "--pid", QString::number(pid), QStringLiteral("--nproc=%1:").arg(value) },
-                                          userEnvironment());
-        QVERIFY2(limited.status == 0, qPrintable(limited.errors));
-    };
     if (viewer == QLatin1String("processes")) {
         // One more process than the program has now: its first fork is made, the second is not.
-        limitProcesses(rlim_t(tasksOf(uid) + 1));
-        if (QTest::currentTestFailed())
-            return;
-        m_x.clickOn(m_main, m_book);
-        // Once the refusal is up the limit goes: with no room for one more thread, the toolkit
-        // may not take the answer to the box in time on a loaded machine, which is not what
-        // this row is about.
-        QTRY_VERIFY2_WITH_TIMEOUT(!m_x.windowCalled(kMessageCaption).isEmpty() || viewerStarted(),
-                                  "no message came up", 5000);
-        limitProcesses(before.rlim_cur);
-        expectRefusal(message);
-        return;
+        const pid_t pid = pid_t(m_hintro->pid());
+        const uid_t uid = QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId();
+        const rlim_t most = rlim_t(tasksOf(uid) + 1);
+        if (::geteuid() == uid) {
+            const rlimit limit = { most, most };
+            QCOMPARE(::prlimit(pid, RLIMIT_NPROC, &limit, nullptr), 0);
+        } else {
+            // Root may lack the right to set another user's limits; that user has it.
+            const QString missing = missingProgram(QStringLiteral("setpriv"), QStringLiteral("util-linux"));
+            QVERIFY2(missing.isEmpty(), qPrintable(missing));
+            const QString user = QString::number(uid);
+            const ChildRun limited = runChild(QStringLiteral("setpriv"),
+                                              { "--reuid=" + user, "--regid=" + user, "--clear-groups", "prlimit",
+                                                "--pid", QString::number(pid), QStringLiteral("--nproc=%1").arg(most) },
+                                              userEnvironment());
+            QVERIFY2(limited.status == 0, qPrintable(limited.errors));
+        }
     }
     m_x.clickOn(m_main, m_book);
     if (message.isEmpty()) {
