@@ -12,30 +12,20 @@ set -euo pipefail
 
 hintro=${1:?usage: accessibility.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-launcher=/usr/libexec/at-spi-bus-launcher
 source "$here/lib.sh"
 begin_run
 xvfb= wm= bus= a11y= app= listener=
 end_run() {
     end_processes $app $wm $listener
-    # The buses run in process groups of their own: the accessibility bus and its registry
-    # are the launcher's children.
-    for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
-    end_processes $a11y $bus $xvfb
+    end_accessibility_bus
+    end_processes $xvfb
 }
 on_failure() {
     if [[ -n $app ]] && kill -0 "$app" 2>/dev/null; then
         echo "--- the accessible tree now:"; tree dump 2>&1 || true
     fi
 }
-need xdotool xdotool
-need dbus-daemon dbus-daemon
-need dbus-send dbus-bin
-need "$launcher" at-spi2-core
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    missing "the screen reader's side (pyatspi)" python3-pyatspi
-# What the screen reader's side finds; the tool prints why when a check fails.
-tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
+need_accessibility
 check() { local out; out=$(tree "$@" 2>&1) || fail "over AT-SPI ($*): $out"; }
 focused_has() { local now; now=$(tree focused) && grep -qxF "$1" <<<"$now"; }
 viewer=$tmp/bin/notepad.exe

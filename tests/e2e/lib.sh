@@ -47,6 +47,24 @@ start_accessibility_bus() {
     wait_until 10 a11y_ready || fail "the accessibility bus did not start: $(cat "$tmp/a11y.log")"
 }
 a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+# What a script that reads the program over AT-SPI needs: the buses and the screen reader's side.
+need_accessibility() {
+    need xdotool xdotool
+    need dbus-daemon dbus-daemon
+    need dbus-send dbus-bin
+    need /usr/libexec/at-spi-bus-launcher at-spi2-core
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+        missing "the screen reader's side (pyatspi)" python3-pyatspi
+}
+# What the screen reader's side finds; the tool prints why when a check fails.
+tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
+# Ends the buses start_accessibility_bus started, with all they started in their groups (the
+# accessibility bus's registry is the launcher's child).
+end_accessibility_bus() {
+    local group
+    for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
+    end_processes $a11y $bus
+}
 
 # Ends the processes PID... that the script started, one after another in the order given, so
 # that a window manager ends before its X server: SIGTERM, then SIGKILL for one still there after

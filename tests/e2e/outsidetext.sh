@@ -11,22 +11,15 @@ set -euo pipefail
 
 hintro=${1:?usage: outsidetext.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-launcher=/usr/libexec/at-spi-bus-launcher
 source "$here/lib.sh"
 begin_run
 xvfb= wm= bus= a11y= app=
 end_run() {
     end_processes $app $wm
-    for group in $a11y $bus; do kill -- "-$group" 2>/dev/null || true; done
-    end_processes $a11y $bus $xvfb
+    end_accessibility_bus
+    end_processes $xvfb
 }
-need xdotool xdotool
-need dbus-daemon dbus-daemon
-need dbus-send dbus-bin
-need "$launcher" at-spi2-core
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    missing "the screen reader's side (pyatspi)" python3-pyatspi
-tree() { timeout 30 /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
+need_accessibility
 viewer=$tmp/bin/notepad.exe
 
 start_x_server
