@@ -14,6 +14,8 @@
 #include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <memory>
 #include <unistd.h>
 
@@ -92,9 +94,22 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
 // is told in one line of the program's, with the same status.
 const QLatin1String kConnectionBroke("The X11 connection broke");
 
+// Whether the X11 connection has failed. libxcb is in the process whenever the X11 plugin is, so
+// it is asked by name: building needs no xcb headers.
+bool displayConnectionBroken()
+{
+    using HasError = int (*)(xcb_connection_t *);
+    static const auto hasError = reinterpret_cast<HasError>(::dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return hasError && x11 && x11->connection() && hasError(x11->connection()) != 0;
+}
+
 void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.startsWith(kConnectionBroke)) {
+    // What the X11 plugin says of a request that failed with the connection (a shared-memory
+    // segment, say) comes before its own end: the end is told at once, in the one line.
+    const bool fromX11 = context.category && std::strcmp(context.category, "qt.qpa.xcb") == 0;
+    if (message.startsWith(kConnectionBroke) || (fromX11 && displayConnectionBroken())) {
         if (g_display.isEmpty())
             std::fprintf(stderr, "%s: lost the connection to the display\n", g_name.constData());
         else
