@@ -32,15 +32,6 @@ QString matchable(const QString &text)
     return folded;
 }
 
-// A title as a list shows it: its key without the space that tells two systems' titles apart.
-QString shownTitle(const QString &key)
-{
-    QString title = key;
-    while (title.endsWith(QLatin1Char(' ')))
-        title.chop(1);
-    return title;
-}
-
 QString shellQuoted(const QString &text)
 {
     QString quoted = text;
@@ -72,7 +63,7 @@ bool listTitles(const DriveFolder &drive)
         const DocumentFile &file = files[i];
         if (!file.refusal.isEmpty() && !drive.path.isEmpty())
             complain(file.refusal);
-        const QStringList fields = { offered[i].system, shownTitle(offered[i].key), commandLines[i].section(QLatin1Char(' '), 1),
+        const QStringList fields = { offered[i].system, shownTitle(offered[i]), commandLines[i].section(QLatin1Char(' '), 1),
                                      outsideText(file.path), QLatin1String(file.present ? "present" : "missing") };
         lines += fields.join(QLatin1Char('\t')).toLocal8Bit() + '\n';
     }
@@ -111,7 +102,7 @@ int openTitle(const QString &title, const std::optional<QString> &system)
         for (const OfferedTitle &offered : found) {
             on << offered.system;
             commands << QStringLiteral("hintro --open %1 --system %2")
-                            .arg(shellQuoted(shownTitle(offered.key)), shellQuoted(offered.system));
+                            .arg(shellQuoted(shownTitle(offered)), shellQuoted(offered.system));
         }
         complain(QStringLiteral("the title %1 is on %2; pick one: %3")
                      .arg(named, on.join(QLatin1String(" and on ")), commands.join(QLatin1String(", or "))));

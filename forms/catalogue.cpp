@@ -190,6 +190,14 @@ QString commandLineOf(const QString &key)
     return {};
 }
 
+QString shownTitle(const OfferedTitle &title)
+{
+    QString shown = title.key;
+    while (shown.endsWith(QLatin1Char(' ')))
+        shown.chop(1);
+    return shown;
+}
+
 QString vocabularyCommandLine()
 {
     return QLatin1String(kVocabulary);

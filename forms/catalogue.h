@@ -35,6 +35,9 @@ struct OfferedTitle {
 // the order its list shows them. A system the menu and the drop-down both list offers every
 // title either lists for it.
 const QList<OfferedTitle> &offeredTitles();
+// A title as the command line and the desktop's search show it: its key without the trailing
+// space that tells two systems' titles apart ("Doom " is shown "Doom", its system tells them apart).
+QString shownTitle(const OfferedTitle &title);
 
 QString commandLineOf(const QString &key);          // the row whose key is exactly key; "" for none
 QString vocabularyCommandLine();

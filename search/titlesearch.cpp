@@ -119,14 +119,6 @@ QList<qsizetype> titlesFound(const QStringList &words, const QList<QStringList> 
     return titlesFound(words, titleWords, all);
 }
 
-QString shownTitle(const OfferedTitle &title)
-{
-    QString shown = title.key;
-    while (shown.endsWith(u' '))
-        shown.chop(1);
-    return shown;
-}
-
 QString resultId(const OfferedTitle &title)
 {
     return title.system + u'/' + title.key;

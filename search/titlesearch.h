@@ -23,9 +23,6 @@ QList<qsizetype> titlesFound(const QStringList &words, const QList<QStringList> 
 QList<qsizetype> titlesFound(const QStringList &words, const QList<QStringList> &titleWords,
                              const QList<qsizetype> &among);
 
-// A title as a desktop shows it: without the trailing space that tells two keys apart.
-QString shownTitle(const OfferedTitle &title);
-
 // A result's id, "SYSTEM/KEY", and the title it stands for; nullopt for any other text.
 QString resultId(const OfferedTitle &title);
 std::optional<qsizetype> titleOfResult(const QString &id, const QList<OfferedTitle> &titles);
