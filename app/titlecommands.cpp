@@ -7,6 +7,7 @@
 #include "identity.h"
 #include "outsidetext.h"
 #include "startprogram.h"
+#include "titlesearch.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -25,11 +26,7 @@ QString matchable(const QString &text)
         ++from;
     while (to > from && text[to - 1] == QLatin1Char(' '))
         --to;
-    QString folded = text.mid(from, to - from);
-    for (QChar &c : folded)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return folded;
+    return folded(text.mid(from, to - from), Folding::Case);
 }
 
 QString shellQuoted(const QString &text)
@@ -37,6 +34,22 @@ QString shellQuoted(const QString &text)
     QString quoted = text;
     quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// "did you mean 'TITLE' (SYSTEM), ...?" with up to five titles the desktop's search finds for
+// what was typed (on `system` only, where one is named); "" where it finds none.
+QString suggestions(const QString &typed, const QString &system)
+{
+    const QList<OfferedTitle> &offered = offeredTitles();
+    QStringList named;
+    for (qsizetype position : TitleSearch(offered).found({ typed })) {
+        if (!system.isEmpty() && offered[position].system != system)
+            continue;
+        named << QStringLiteral("'%1' (%2)").arg(shownTitle(offered[position]), offered[position].system);
+        if (named.size() == 5)
+            break;
+    }
+    return named.isEmpty() ? QString() : QStringLiteral("did you mean %1?").arg(named.join(QLatin1String(", ")));
 }
 
 int start(const QString &commandLine)
@@ -93,8 +106,11 @@ int openTitle(const QString &title, const std::optional<QString> &system)
         return 2;
     }
     if (found.isEmpty()) {
-        complain(system ? QStringLiteral("%1 has no title %2; 'hintro --list' shows each system's titles").arg(systemNamed, named)
-                        : QStringLiteral("no list offers the title %1; 'hintro --list' shows the titles").arg(named));
+        QString hint = suggestions(title, systemNamed);
+        if (hint.isEmpty())
+            hint = system ? QStringLiteral("'hintro --list' shows each system's titles") : QStringLiteral("'hintro --list' shows the titles");
+        complain(system ? QStringLiteral("%1 has no title %2; %3").arg(systemNamed, named, hint)
+                        : QStringLiteral("no list offers the title %1; %2").arg(named, hint));
         return 2;
     }
     if (found.size() > 1) {

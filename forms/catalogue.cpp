@@ -202,3 +202,25 @@ QString vocabularyCommandLine()
 {
     return QLatin1String(kVocabulary);
 }
+
+QString folded(const QString &text, Folding folding)
+{
+    if (folding == Folding::Case) {
+        QString lower = text;
+        for (QChar &c : lower)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        return lower;
+    }
+    // Decomposed first, so that an accent is a mark of its own, and again after the case is
+    // folded, which may leave a text no longer in that form; then the marks are dropped.
+    const QString letters = text.normalized(QString::NormalizationForm_KD).toCaseFolded()
+                                .normalized(QString::NormalizationForm_KD);
+    QString kept;
+    kept.reserve(letters.size());
+    for (QChar c : letters)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_SpacingCombining
+            && c.category() != QChar::Mark_Enclosing)
+            kept.append(c);
+    return kept;
+}

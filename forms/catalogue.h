@@ -41,3 +41,11 @@ QString shownTitle(const OfferedTitle &title);
 
 QString commandLineOf(const QString &key);          // the row whose key is exactly key; "" for none
 QString vocabularyCommandLine();
+
+// A text typed by a user as the catalogue's look-ups compare it with titles and systems.
+enum class Folding {
+    Case,       // ASCII letters in either case, nothing else: the exact look-ups ("DOOM" is "doom")
+    Forgiving,  // compatibility forms, the case of any letter and accents too: the desktop's
+                // search and the suggestions ("ＤＯＯＭ", "Dôom" and "DOOM" are "doom", "ﬁ" is "fi")
+};
+QString folded(const QString &text, Folding folding);

@@ -17,7 +17,7 @@ constexpr int kPossibleMatch = 30;
 } // namespace
 
 SearchService::SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs)
-    : m_hintro(hintro), m_drive(drive), m_titleWords(wordsOfTitles(offeredTitles()))
+    : m_hintro(hintro), m_drive(drive), m_search(offeredTitles())
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
@@ -32,7 +32,7 @@ void SearchService::called()
 
 QList<qsizetype> SearchService::matching(const QStringList &typed) const
 {
-    return titlesFound(searchWords(typed), m_titleWords);
+    return m_search.found(typed, [this](const QList<qsizetype> &positions) { return installed(positions); });
 }
 
 QList<qsizetype> SearchService::narrow(const QStringList &previousIds, const QStringList &typed) const
@@ -41,7 +41,12 @@ QList<qsizetype> SearchService::narrow(const QStringList &previousIds, const QSt
     for (const QString &id : previousIds)
         if (const std::optional<qsizetype> position = titleOfResult(id, offeredTitles()))
             among.append(*position);
-    return titlesFound(searchWords(typed), m_titleWords, among);
+    return m_search.narrowed(among, typed, [this](const QList<qsizetype> &positions) { return installed(positions); });
+}
+
+bool SearchService::isWholeTitle(const QString &typed, qsizetype position) const
+{
+    return m_search.isWholeTitle({ typed }, position);
 }
 
 const OfferedTitle *SearchService::titleOf(const QString &id) const
@@ -54,6 +59,18 @@ const OfferedTitle *SearchService::titleOf(const QString &id) const
 bool SearchService::documentPresent(const OfferedTitle &title) const
 {
     return documentFiles(m_drive, { commandLineOf(title.key) }).first().present;
+}
+
+// What the search ranks by: the documents of the titles found, checked together.
+QList<bool> SearchService::installed(const QList<qsizetype> &positions) const
+{
+    QStringList commandLines;
+    for (qsizetype position : positions)
+        commandLines.append(commandLineOf(offeredTitles()[position].key));
+    QList<bool> present;
+    for (const DocumentFile &file : documentFiles(m_drive, commandLines))
+        present.append(file.present);
+    return present;
 }
 
 // hintro --open does the look-up, the checks and the viewer's start exactly as the window does.
@@ -148,11 +165,10 @@ QList<RunnerMatch> RunnerProvider::Match(const QString &query)
 {
     m_service->called();
     const QList<qsizetype> found = m_service->matching({ query });
-    const QStringList typed = searchWords({ query });
     QList<RunnerMatch> matches;
     for (qsizetype i = 0; i < found.size(); ++i) {
         const OfferedTitle &title = offeredTitles()[found[i]];
-        const bool whole = searchWords({ title.key }) == typed;
+        const bool whole = m_service->isWholeTitle(query, found[i]);
         matches.append({ resultId(title), shownTitle(title), QLatin1String(kIcon),
                          whole ? kExactMatch : kPossibleMatch, 1.0 - double(i) / double(found.size()),
                          { { QStringLiteral("subtext"), title.system } } });

@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "documentfiles.h"
+#include "titlesearch.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -28,6 +29,7 @@ public:
     void called();                        // each call from the bus holds off the idle end
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
+    bool isWholeTitle(const QString &typed, qsizetype position) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
     void open(const OfferedTitle &title) const;
@@ -35,9 +37,10 @@ public:
 
 private:
     void start(const QStringList &arguments) const;
+    QList<bool> installed(const QList<qsizetype> &positions) const;
     QString m_hintro;
     DocumentDrive m_drive;
-    QList<QStringList> m_titleWords;
+    TitleSearch m_search;
     QTimer m_idle;
 };
 

@@ -96,6 +96,8 @@ private slots:
     void badInput_data();
     void badInput();
     void runner();
+    void runnerMatchTypes_data();
+    void runnerMatchTypes();
     void endsWhenIdleAndStartsAgain();
     void endsWithItsBus();
     void opensTheDocumentThroughHintro();
@@ -219,12 +221,13 @@ void tst_SearchProvider::initialResults_data()
           "Sega Genesis/Sonic and Knuckles", "Sega Genesis/Sonic the Hedgehog",
           "Sega Genesis/Sonic the Hedgehog II", "Sega Genesis/Sonic the Hedgehog III" });
     row("words across punctuation", { "krusty's" }, { "Sega Genesis/Krusty's Super Fun House" });
-    row("a term of two words", { "3-d" }, { "DOS/Wolfenstein 3-D" });
+    row("a term of two words", { "3-d" }, { "DOS/Wolfenstein 3-D", "Sega 32X/Doom " });
     row("within a word finds nothing", { "onic" }, {});
     row("a row no list offers", { "sim" }, {});
     row("the 32X's menu-only title", { "cosmic" }, { "Sega 32X/Cosmic Carnage" });
     row("Windows' menu list", { "solit" }, { "Windows/Solitaire" });
-    row("other letters keep their case", { "ÉCCO" }, {});
+    row("accents and case folded", { "ÉCCO" },
+        { "Sega Genesis/Ecco the Dolphin ", "Sega CD/Ecco the Dolphin", "Sega Genesis/Ecco 2: The Tides of Time" });
     row("no terms", {}, {});
 }
 
@@ -410,6 +413,31 @@ void tst_SearchProvider::runner()
     call(kRunner, "Run", { QStringLiteral("DOS/Doom"), QString() });
     waitForHintroStarts(1);
     QCOMPARE(shimRecord(hintroShim()).arguments, (QStringList { "--open", "Doom", "--system", "DOS" }));
+}
+
+// KRunner's kinds of match (its QueryMatch::Type): the whole title typed is the exact kind
+// (100), every other title found a possible one (30); "whole" as the search compares words.
+void tst_SearchProvider::runnerMatchTypes_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("found");        // "ID TYPE", best first
+    QTest::newRow("the whole title, on two systems") << "Doom"
+        << QStringList { "Sega 32X/Doom  100", "DOS/Doom 100", "DOS/Doom II, Hell on Earth 30" };
+    QTest::newRow("other case and spaces") << "  sonic   CD " << QStringList { "Sega CD/Sonic CD 100" };
+    QTest::newRow("accents, numerals") << "DÔOM 2 hell on earth" << QStringList { "DOS/Doom II, Hell on Earth 100" };
+    QTest::newRow("the starts of its words") << "son cd" << QStringList { "Sega CD/Sonic CD 30" };
+    QTest::newRow("a slip") << "sonik cd" << QStringList { "Sega CD/Sonic CD 30" };
+}
+
+void tst_SearchProvider::runnerMatchTypes()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, found);
+    startBus(m_real.prefix());
+    QStringList matches;
+    for (const RunnerMatch &match : matchesOf(call(kRunner, "Match", { query }).arguments().value(0)))
+        matches << match.id + u' ' + QString::number(match.type);
+    QCOMPARE(matches, found);
 }
 
 void tst_SearchProvider::endsWhenIdleAndStartsAgain()
