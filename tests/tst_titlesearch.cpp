@@ -11,7 +11,8 @@ class tst_TitleSearch : public QObject
 private slots:
     void found_data();
     void found();
-    void exactBeforeSlips();
+    void smallCatalogue_data();
+    void smallCatalogue();
     void narrowed_data();
     void narrowed();
     void wholeTitle_data();
@@ -130,6 +131,9 @@ void tst_TitleSearch::found_data()
         -1, { "Sega Genesis/Krusty's Super Fun House" });
     row("installed among slips", { "sonik" },
         { "Sega Genesis/Sonic the Hedgehog III", "Sega Genesis/Sonic Spinball" }, 6, { "Sega Genesis/Sonic the Hedgehog III" });
+    row("installed before own words", { "g" },
+        { "Sega Genesis/Golden Axe", "Sega Genesis/Golden Axe II", "Sega CD/Ground Zero, Texas", "Sega Genesis/Altered Beast",
+          "DOS/7th Guest (CD)" }, 25, { "Sega Genesis/Altered Beast" });
     row("own words before the system's", { "g" },
         { "Sega Genesis/Golden Axe", "Sega Genesis/Golden Axe II", "Sega CD/Ground Zero, Texas", "DOS/7th Guest (CD)",
           "DOS/Blake Stone, Aliens of Gold", "Sega Genesis/Altered Beast" }, 25);
@@ -160,14 +164,40 @@ void tst_TitleSearch::found()
         QCOMPARE(idsOf(search.found(typed)), found);
 }
 
-// Two titles alike in all but a slip: the one typed exactly comes first, though it is longer
-// and later in the catalogue.
-void tst_TitleSearch::exactBeforeSlips()
+// Orders that the catalogue's titles do not show: small catalogues of "SYSTEM/KEY".
+void tst_TitleSearch::smallCatalogue_data()
 {
-    const QList<OfferedTitle> titles = { { "Sega Genesis", "Sonik Racer" }, { "Sega Genesis", "Sonics Racer II" } };
-    const TitleSearch search(titles);
-    QCOMPARE(idsOf(search.found({ "sonic" }), titles),
-             (QStringList { "Sega Genesis/Sonics Racer II", "Sega Genesis/Sonik Racer" }));
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("found");
+    const QStringList racers = { "Sega Genesis/Sonik Racer", "Sega Genesis/Sonics Racer II" };
+    QTest::newRow("exact before slips, though longer and later") << racers << QStringList { "sonic" } << QStringList {}
+        << QStringList { "Sega Genesis/Sonics Racer II", "Sega Genesis/Sonik Racer" };
+    QTest::newRow("installed before exact") << racers << QStringList { "sonic" } << QStringList { "Sega Genesis/Sonik Racer" }
+        << QStringList { "Sega Genesis/Sonik Racer", "Sega Genesis/Sonics Racer II" };
+    QTest::newRow("a slip before its system") << QStringList { "Sega Genesis/Sonic Racer", "Sega CD/Sonik Genesis" }
+        << QStringList { "sonic", "genesis" } << QStringList {}
+        << QStringList { "Sega CD/Sonik Genesis", "Sega Genesis/Sonic Racer" };
+}
+
+void tst_TitleSearch::smallCatalogue()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, found);
+    QList<OfferedTitle> catalogue;
+    for (const QString &id : titles)
+        catalogue.append({ id.section(u'/', 0, 0), id.section(u'/', 1) });
+    const TitleSearch search(catalogue);
+    const auto present = [&](const QList<qsizetype> &positions) {
+        QList<bool> found;
+        for (qsizetype position : positions)
+            found << installed.contains(titles[position]);
+        return found;
+    };
+    QCOMPARE(idsOf(search.found(typed, present), catalogue), found);
 }
 
 void tst_TitleSearch::narrowed_data()
