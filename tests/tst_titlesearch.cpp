@@ -81,7 +81,6 @@ void tst_TitleSearch::found_data()
     // Words.
     row("apostrophe left out", { "krustys" }, { "Sega Genesis/Krusty's Super Fun House" });
     row("apostrophe typed", { "krusty's" }, { "Sega Genesis/Krusty's Super Fun House" });
-    row("typographic apostrophe", { QStringLiteral(u"krusty\u2019s") }, { "Sega Genesis/Krusty's Super Fun House" });
     row("'s is no word of its own", { "s" },
         { "Windows/Solitaire", "Sega Genesis/Sonic Spinball", "Sega CD/Sewer Shark", "Sega CD/Sonic CD" }, 40);
     row("punctuation between words", { "blake", "stone", "aliens" }, { "DOS/Blake Stone, Aliens of Gold" });
@@ -121,7 +120,6 @@ void tst_TitleSearch::found_data()
         QStringList { "Sega Genesis/Chuck Rock II: Son of Chuck" } + kSonics);
     row("begins with what was typed first", { "super" },
         { "Sega Genesis/Super Hang On", "Sega Genesis/Super Thunder Blade", "Sega Genesis/Krusty's Super Fun House" });
-    row("begins with the first word typed", { "hedgehog", "sonic" }, kHedgehogs);
     row("installed first", { "doom" }, { "DOS/Doom", "Sega 32X/Doom ", "DOS/Doom II, Hell on Earth" }, -1, { "DOS/Doom" });
     row("whole words before installed", { "son" },
         { "Sega Genesis/Chuck Rock II: Son of Chuck", "Sega CD/Sonic CD", "Sega Genesis/Sonic Spinball" }, 7,
@@ -176,6 +174,13 @@ void tst_TitleSearch::smallCatalogue_data()
         << QStringList { "Sega Genesis/Sonics Racer II", "Sega Genesis/Sonik Racer" };
     QTest::newRow("installed before exact") << racers << QStringList { "sonic" } << QStringList { "Sega Genesis/Sonik Racer" }
         << QStringList { "Sega Genesis/Sonik Racer", "Sega Genesis/Sonics Racer II" };
+    QTest::newRow("begins with the first word typed") << QStringList { "Sega Genesis/Axe Golden", "Sega Genesis/Golden Axe" }
+        << QStringList { "gold", "axe" } << QStringList {} << QStringList { "Sega Genesis/Golden Axe", "Sega Genesis/Axe Golden" };
+    const QStringList kits = { "DOS/Kit, Stunts", "DOS/Kit's Fun" };
+    QTest::newRow("apostrophe in a word") << kits << QStringList { "kit's" } << QStringList {} << QStringList { "DOS/Kit's Fun" };
+    QTest::newRow("typographic apostrophe") << kits << QStringList { QStringLiteral(u"kit\u2019s") } << QStringList {}
+        << QStringList { "DOS/Kit's Fun" };
+    QTest::newRow("apostrophe at a word's end") << kits << QStringList { "kit' s" } << QStringList {} << QStringList { "DOS/Kit, Stunts" };
     QTest::newRow("a slip before its system") << QStringList { "Sega Genesis/Sonic Racer", "Sega CD/Sonik Genesis" }
         << QStringList { "sonic", "genesis" } << QStringList {}
         << QStringList { "Sega CD/Sonik Genesis", "Sega Genesis/Sonic Racer" };
