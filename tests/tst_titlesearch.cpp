@@ -97,6 +97,7 @@ void tst_TitleSearch::found_data()
     row("digit at the end", { "streets of rage 2" }, { "Sega Genesis/Streets of Rage II" });
     row("numeral for a digit", { "ecco", "ii" }, { "Sega Genesis/Ecco 2: The Tides of Time" });
     row("a number no title has", { "sonic", "4" }, {});
+    row("a numeral's start is no number", { "wolf", "ii" }, {});
     // System names.
     row("system narrows", { "doom", "dos" }, { "DOS/Doom", "DOS/Doom II, Hell on Earth" });
     row("32X narrows", { "doom", "32x" }, { "Sega 32X/Doom " });
@@ -105,7 +106,8 @@ void tst_TitleSearch::found_data()
     row("the start of a system's word", { "win" }, { "Windows/Minesweeper", "Windows/Solitaire" });
     // One slip, from five letters.
     row("letter wrong", { "sonik" }, kSonics);
-    row("neighbours swapped", { "hedgehgo" }, kHedgehogs);
+    row("neighbours swapped", { "hegdehog" }, kHedgehogs);
+    row("neighbours swapped at the end", { "hedgehgo" }, kHedgehogs);
     row("letter missing", { "hedgeog" }, kHedgehogs);
     row("letter added", { "hedgehhog" }, kHedgehogs);
     row("five letters", { "dooom" }, kDooms);
