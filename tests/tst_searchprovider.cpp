@@ -90,6 +90,8 @@ private slots:
     void initialResults();
     void subsearchNarrows_data();
     void subsearchNarrows();
+    void installedFirst_data();
+    void installedFirst();
     void resultMetas_data();
     void resultMetas();
     void activateAndLaunch();
@@ -260,6 +262,37 @@ void tst_SearchProvider::subsearchNarrows()
     QFETCH(QStringList, found);
     startBus(m_real.prefix());
     QCOMPARE(ids(call(kShell, "GetSubsearchResultSet", { previous, terms })), found);
+}
+
+// A title whose document is installed comes before one alike whose document is not, in every
+// way of asking; installed as program start finds it, in capitals too.
+void tst_SearchProvider::installedFirst_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QStringList>("found");
+    const QStringList dooms = { "DOS/Doom", "Sega 32X/Doom ", "DOS/Doom II, Hell on Earth" };
+    QTest::newRow("initial") << QByteArray("GetInitialResultSet") << dooms;
+    QTest::newRow("subsearch") << QByteArray("GetSubsearchResultSet") << dooms;
+    QTest::newRow("runner") << QByteArray("Match") << dooms;
+}
+
+void tst_SearchProvider::installedFirst()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QStringList, found);
+    m_child->addDocument(QStringLiteral("HINTRO/DOOM.TXT"));
+    startBus(m_real.prefix());
+    const QStringList typed = { QStringLiteral("doom") };
+    if (method == "Match") {
+        QStringList matches;
+        for (const RunnerMatch &match : matchesOf(call(kRunner, "Match", { typed.first() }).arguments().value(0)))
+            matches << match.id;
+        QCOMPARE(matches, found);
+    } else if (method == "GetSubsearchResultSet") {
+        QCOMPARE(ids(call(kShell, method.constData(), { QStringList(found).mid(1) << found.first(), typed })), found);
+    } else {
+        QCOMPARE(ids(call(kShell, method.constData(), { typed })), found);
+    }
 }
 
 void tst_SearchProvider::resultMetas_data()
