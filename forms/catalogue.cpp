@@ -205,7 +205,9 @@ QString vocabularyCommandLine()
 
 QString folded(const QString &text, Folding folding)
 {
-    if (folding == Folding::Case) {
+    // ASCII text has no compatibility forms nor accents: its case is all there is to fold.
+    const bool ascii = std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; });
+    if (folding == Folding::Case || ascii) {
         QString lower = text;
         for (QChar &c : lower)
             if (c >= u'A' && c <= u'Z')

@@ -14,6 +14,8 @@ constexpr char kIcon[] = "hintro";         // the program's icon, as its desktop
 // The runner's kinds of match: one that is the whole title, or one of several possible.
 constexpr int kExactMatch = 100;
 constexpr int kPossibleMatch = 30;
+
+constexpr qint64 kInstalledForMs = 1000;   // how long the search's order trusts a presence checked
 } // namespace
 
 SearchService::SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs)
@@ -61,15 +63,27 @@ bool SearchService::documentPresent(const OfferedTitle &title) const
     return documentFiles(m_drive, { commandLineOf(title.key) }).first().present;
 }
 
-// What the search ranks by: the documents of the titles found, checked together.
+// What the search ranks by: the documents of the titles found, checked together, and again
+// once a second has passed, so that a query typed letter by letter checks each but once or so.
 QList<bool> SearchService::installed(const QList<qsizetype> &positions) const
 {
+    if (!m_installedAge.isValid() || m_installedAge.hasExpired(kInstalledForMs)) {
+        m_installed.clear();
+        m_installedAge.start();
+    }
+    QList<qsizetype> unknown;
     QStringList commandLines;
     for (qsizetype position : positions)
-        commandLines.append(commandLineOf(offeredTitles()[position].key));
+        if (!m_installed.contains(position) && !unknown.contains(position)) {
+            unknown.append(position);
+            commandLines.append(commandLineOf(offeredTitles()[position].key));
+        }
+    const QList<DocumentFile> files = documentFiles(m_drive, commandLines);
+    for (qsizetype i = 0; i < unknown.size(); ++i)
+        m_installed.insert(unknown[i], files[i].present);
     QList<bool> present;
-    for (const DocumentFile &file : documentFiles(m_drive, commandLines))
-        present.append(file.present);
+    for (qsizetype position : positions)
+        present.append(m_installed.value(position));
     return present;
 }
 

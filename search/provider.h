@@ -7,6 +7,8 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -41,6 +43,8 @@ private:
     QString m_hintro;
     DocumentDrive m_drive;
     TitleSearch m_search;
+    mutable QHash<qsizetype, bool> m_installed;   // by title, as checked within the last second
+    mutable QElapsedTimer m_installedAge;
     QTimer m_idle;
 };
 

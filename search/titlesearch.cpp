@@ -2,6 +2,7 @@
 #include "titlesearch.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
 
@@ -67,6 +68,8 @@ void cutWords(const QString &text, bool loose, QStringList &words, QList<bool> &
 // A roman numeral's digits, or a number's numeral; "" for any other word.
 QString otherForm(const QString &word)
 {
+    if (word.isEmpty() || word.size() > 4 || !(word[0] == u'i' || word[0] == u'v' || word[0] == u'x' || word[0].isDigit()))
+        return {};
     for (int n = 2; n <= 10; ++n) {
         if (word == QLatin1String(kNumerals[n - 2]))
             return QString::number(n);
@@ -74,6 +77,12 @@ QString otherForm(const QString &word)
             return QLatin1String(kNumerals[n - 2]);
     }
     return {};
+}
+
+// As QStringView::startsWith, without its choice of letter case: the search compares many.
+bool startsWith(QStringView text, QStringView word)
+{
+    return text.size() >= word.size() && std::equal(word.begin(), word.end(), text.begin());
 }
 
 QString asDigits(const QString &word)
@@ -105,6 +114,11 @@ bool oneSlipApart(QStringView a, QStringView b)
 // `word` starts `text` but for one slip: some start of text, a letter shorter, as long or a letter longer.
 bool startsWithOneSlip(QStringView text, QStringView word)
 {
+    // What no slip can give, told quickly: a slip anywhere but in the first two letters keeps
+    // the first, and one there keeps the second or moves one of the two by one place.
+    if (text.size() < word.size() - 1 || text.size() < 2
+        || (word[0] != text[0] && word[1] != text[1] && word[1] != text[0] && word[0] != text[1]))
+        return false;
     for (qsizetype n = word.size() - 1; n <= word.size() + 1 && n <= text.size(); ++n)
         if (oneSlipApart(word, text.first(n)))
             return true;
@@ -118,7 +132,7 @@ Kind kindIn(const QString &word, const TitleSearch::Part &part)
 {
     if (part.wholeOnly)
         return word == part.text ? (part.own ? OwnWhole : System) : None;
-    if (part.text.startsWith(word))
+    if (startsWith(part.text, word))
         return part.own ? (part.text.size() == word.size() ? OwnWhole : Own) : System;
     if (word.size() >= kSlipFrom && startsWithOneSlip(part.text, word))
         return part.own ? OwnSlip : SystemSlip;
@@ -165,7 +179,7 @@ std::optional<Rank> rankOf(const TitleSearch::Typed &typed, const TitleSearch::T
     };
     for (const TitleSearch::Typed::Together &together : typed.together)
         for (const TitleSearch::Part &part : title.parts)
-            if (part.single && part.text.startsWith(together.text))
+            if (part.single && startsWith(part.text, together.text))
                 for (qsizetype word : together.words)
                     note(word, part.text.size() == together.text.size() ? OwnWhole : Own, part.atStart);
     for (qsizetype i = 0; i < n; ++i) {
@@ -222,9 +236,10 @@ TitleSearch::TitleSearch(const QList<OfferedTitle> &titles)
         m_titles.append(titleOf(offered));
         for (const Part &part : m_titles.last().parts)
             if (part.single)
-                for (qsizetype n = 1; n <= part.text.size(); ++n)
-                    m_starts.insert(part.text.first(n));
+                m_words.append(part.text);
     }
+    std::ranges::sort(m_words);
+    m_words.erase(std::unique(m_words.begin(), m_words.end()), m_words.end());
 }
 
 TitleSearch::Typed TitleSearch::typedOf(const QStringList &terms) const
@@ -254,7 +269,8 @@ TitleSearch::Typed TitleSearch::typedOf(const QStringList &terms) const
         Typed::Together together { words[a], { at[a] } };
         for (qsizetype b = a + 1; b < words.size() && joinsNext[b - 1]; ++b) {
             together.text += words[b];
-            if (!m_starts.contains(together.text))
+            const auto next = std::ranges::lower_bound(m_words, together.text);
+            if (next == m_words.cend() || !startsWith(*next, together.text))
                 break;
             together.words.append(at[b]);
             QString key = together.text;

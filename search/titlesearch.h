@@ -4,7 +4,6 @@
 #include "catalogue.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -67,7 +66,7 @@ private:
     Typed typedOf(const QStringList &typed) const;
 
     QList<Title> m_titles;
-    QSet<QString> m_starts;              // every start of a title's own word, for typed words taken together
+    QStringList m_words;                 // the titles' own words, sorted, each once: for typed words taken together
 };
 
 // A result's id, "SYSTEM/KEY", and the title it stands for; nullopt for any other text.
