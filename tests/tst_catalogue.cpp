@@ -63,6 +63,9 @@ void tst_Catalogue::folding_data()
     QTest::newRow("ligature") << QStringLiteral(u"ﬁre") << QStringLiteral(u"ﬁre") << "fire";
     QTest::newRow("dotted capital I") << QStringLiteral(u"İ") << QStringLiteral(u"İ") << "i";
     QTest::newRow("Greek") << "ΣΟΝΙΚ" << "ΣΟΝΙΚ" << "σονικ";
+    // Long texts are folded in pieces of 64: a letter of two UTF-16 units across a piece's end.
+    const QString bold = QString(63, QChar(0xe9)) + QStringLiteral(u"\U0001D400");
+    QTest::newRow("a letter across a piece's end") << bold << bold << QString(63, u'e') + u'a';
     QTest::newRow("punctuation kept") << "Krusty's 3-D" << "krusty's 3-d" << "krusty's 3-d";
 }
 
