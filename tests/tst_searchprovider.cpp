@@ -224,7 +224,7 @@ void tst_SearchProvider::initialResults_data()
           "Sega Genesis/Sonic the Hedgehog II", "Sega Genesis/Sonic the Hedgehog III" });
     row("a title that begins with what was typed first", { "super" },
         { "Sega Genesis/Super Hang On", "Sega Genesis/Super Thunder Blade", "Sega Genesis/Krusty's Super Fun House" });
-    row("capital Z", { "ZERO" }, { "Sega CD/Ground Zero, Texas" });
+    row("a title's capital Z", { "zero" }, { "Sega CD/Ground Zero, Texas" });
     row("forgiving: a slip, a numeral, a system", { "sonik", "2", "genesis" }, { "Sega Genesis/Sonic the Hedgehog II" });
     row("words across punctuation", { "krusty's" }, { "Sega Genesis/Krusty's Super Fun House" });
     row("a term of two words", { "3-d" }, { "DOS/Wolfenstein 3-D", "Sega 32X/Doom " });

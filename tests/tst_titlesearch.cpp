@@ -76,7 +76,8 @@ void tst_TitleSearch::found_data()
     row("accent as a mark of its own", { QStringLiteral(u"so\u0308nic"), "cd" }, { "Sega CD/Sonic CD" });
     row("full-width letters", { "ＤＯＯＭ" }, kDooms);
     row("capitals", { "DOOM" }, kDooms);
-    row("capital Z", { "GROUND", "ZERO" }, { "Sega CD/Ground Zero, Texas" });
+    row("a title's capital Z", { "ground", "zero" }, { "Sega CD/Ground Zero, Texas" });
+    row("a capital Z typed", { "GROUND", "ZERO" }, { "Sega CD/Ground Zero, Texas" });
     row("capitals with accents", { "ÉCCO", "THE", "DOLPHIN" }, { "Sega Genesis/Ecco the Dolphin ", "Sega CD/Ecco the Dolphin" });
     // Words.
     row("apostrophe left out", { "krustys" }, { "Sega Genesis/Krusty's Super Fun House" });
