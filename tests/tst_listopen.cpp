@@ -222,6 +222,8 @@ void tst_ListOpen::opens_data()
     QTest::newRow("exact") << QStringList{ "--open", "Sonic CD" } << sonic << notepad << 0 << "" << "notepad.exe" << sonicFile;
     QTest::newRow("case and spaces") << QStringList{ "--open", "  SONIC cd " } << sonic << notepad << 0 << ""
                                      << "notepad.exe" << sonicFile;
+    QTest::newRow("a title's capital Z") << QStringList{ "--open", "ground zero, texas" } << QStringList{} << notepad << 0
+                                         << "" << "notepad.exe" << "{root}/drive_c/hintro/texas.txt";
     QTest::newRow("missing document, a real viewer") << QStringList{ "--open", "Sonic CD" } << QStringList{} << notepad
                                                      << 0 << "" << "notepad.exe" << sonicFile;
     QTest::newRow("write.exe") << QStringList{ "--open", "secret of monkey island, the" } << QStringList{}
