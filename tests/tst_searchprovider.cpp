@@ -92,6 +92,7 @@ private slots:
     void subsearchNarrows();
     void installedFirst_data();
     void installedFirst();
+    void installedWhileRunning();
     void resultMetas_data();
     void resultMetas();
     void activateAndLaunch();
@@ -297,6 +298,16 @@ void tst_SearchProvider::installedFirst()
     } else {
         QCOMPARE(ids(call(kShell, method.constData(), { typed })), found);
     }
+}
+
+// A document copied in while the service runs moves its title up within a second or so.
+void tst_SearchProvider::installedWhileRunning()
+{
+    startBus(m_real.prefix());
+    const QVariantList doom = { QStringList { QStringLiteral("doom") } };
+    QCOMPARE(ids(call(kShell, "GetInitialResultSet", doom)).value(0), QStringLiteral("Sega 32X/Doom "));
+    m_child->addDocument(QStringLiteral("hintro/doom.txt"));
+    QTRY_COMPARE_WITH_TIMEOUT(ids(call(kShell, "GetInitialResultSet", doom)).value(0), QStringLiteral("DOS/Doom"), 5000);
 }
 
 void tst_SearchProvider::resultMetas_data()
