@@ -78,9 +78,11 @@ QList<bool> SearchService::installed(const QList<qsizetype> &positions) const
             unknown.append(position);
             commandLines.append(commandLineOf(offeredTitles()[position].key));
         }
-    const QList<DocumentFile> files = documentFiles(m_drive, commandLines);
-    for (qsizetype i = 0; i < unknown.size(); ++i)
-        m_installed.insert(unknown[i], files[i].present);
+    if (!unknown.isEmpty()) {
+        const QList<DocumentFile> files = documentFiles(m_drive, commandLines);
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            m_installed.insert(unknown[i], files[i].present);
+    }
     QList<bool> present;
     for (qsizetype position : positions)
         present.append(m_installed.value(position));
