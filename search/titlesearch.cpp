@@ -210,6 +210,7 @@ TitleSearch::Title titleOf(const OfferedTitle &offered)
     QList<bool> joinsNext;
     cutWords(offered.key, false, words, joinsNext);
     title.words = words.size();
+    title.parts.reserve(words.size() * 3 + 2);
     for (qsizetype i = 0; i < words.size(); ++i) {
         title.parts.append({ words[i], true, i == 0, false, true });
         QString joined = words[i];
@@ -232,6 +233,8 @@ TitleSearch::Title titleOf(const OfferedTitle &offered)
 
 TitleSearch::TitleSearch(const QList<OfferedTitle> &titles)
 {
+    m_titles.reserve(titles.size());
+    m_words.reserve(titles.size() * 4);
     for (const OfferedTitle &offered : titles) {
         m_titles.append(titleOf(offered));
         for (const Part &part : m_titles.last().parts)
