@@ -113,12 +113,15 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
                           .replace(u"hintro/"_s + file, u"HINTRO/"_s + file.toUpper())
                           .replace(u"\tmissing"_s, u"\tpresent"_s);
     }
-    const auto line = [&](const char *key, const QString &hostPath, const char *state) {
+    // A refused document's line has the refusal's words in a sixth field.
+    const auto line = [&](const char *key, const QString &hostPath, const char *state, const QString &words = {}) {
         for (const Offered &title : offered)
             if (title.key == QLatin1String(key)) {
                 QStringList fields = missingLine(title).split(u'\t');
                 fields[3] = hostPath;
                 fields[4] = QLatin1String(state);
+                if (!words.isEmpty())
+                    fields << words;
                 return fields.join(u'\t');
             }
         qFatal("no offered title %s", key);
@@ -147,13 +150,15 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
         << QStringList{ line("Doom", u"{root}/drive_c/games/doom.txt"_s, "present"),
                         line("Sonic the Hedgehog", u"{root}/drive_c/hintro/gone.txt"_s, "missing") }
         << QStringList{};
+    const QString outside = uR"(Cannot open the document c:\hintro\cdsonic.txt: {root}/drive_c/hintro/cdsonic.txt )"
+                            u"leads to {root}/outside.txt, outside the drive folder {root}/drive_c."_s;
+    const QString folder = uR"(Cannot open the document c:\hintro\spear.txt: {root}/drive_c/hintro/spear.txt )"
+                           u"is a folder, not a file."_s;
     QTest::newRow("a link out of the drive folder, and a folder")
         << QStringList{ "outside.txt", "drive_c/hintro/cdsonic.txt -> {root}/outside.txt", "drive_c/hintro/spear.txt/" } << u"drive_c/hintro"_s
-        << QStringList{}
-        << QStringList{ R"(hintro: Cannot open the document c:\hintro\cdsonic.txt: {root}/drive_c/hintro/cdsonic.txt )"
-                        "leads to {root}/outside.txt, outside the drive folder {root}/drive_c."_L1,
-                        R"(hintro: Cannot open the document c:\hintro\spear.txt: {root}/drive_c/hintro/spear.txt )"
-                        "is a folder, not a file."_L1 };
+        << QStringList{ line("Sonic CD", u"{root}/drive_c/hintro/cdsonic.txt"_s, "refused", outside),
+                        line("Spear of Destiny", u"{root}/drive_c/hintro/spear.txt"_s, "refused", folder) }
+        << QStringList{ u"hintro: "_s + outside, u"hintro: "_s + folder };
     // The links of the drive folder and those below it count in one walk, as the system counts them.
     const auto chains = [](int driveLinks, int documentLinks) {
         QStringList entries = { "real_c/hintro/doom.real" };
@@ -166,10 +171,11 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
     };
     QTest::newRow("20 links to the drive folder and 15 to a document") << chains(20, 15) << u"real_c/hintro"_s
         << QStringList{ line("Doom", u"{root}/real_c/hintro/doom.real"_s, "present") } << QStringList{};
+    const QString tooMany = uR"(Cannot open the document c:\hintro\doom.txt: {root}/drive_c/hintro/doom.txt leads )"
+                            u"through more than 40 symbolic links (too many symbolic links)."_s;
     QTest::newRow("30 links to the drive folder and 15 to a document") << chains(30, 15) << u"real_c/hintro"_s
-        << QStringList{ line("Doom", u"{root}/drive_c/hintro/doom.txt"_s, "missing") }
-        << QStringList{ R"(hintro: Cannot open the document c:\hintro\doom.txt: {root}/drive_c/hintro/doom.txt leads )"
-                        "through more than 40 symbolic links (too many symbolic links)."_L1 };
+        << QStringList{ line("Doom", u"{root}/drive_c/hintro/doom.txt"_s, "refused", tooMany) }
+        << QStringList{ u"hintro: "_s + tooMany };
     QTest::newRow("a link to a name with a tab and a newline")
         << QStringList{ "drive_c/odd\tname\n/doom.txt", "drive_c/hintro/doom.txt -> ../odd\tname\n/doom.txt" } << u"drive_c/hintro"_s
         << QStringList{ line("Doom", u"{root}/drive_c/odd\\tname\\n/doom.txt"_s, "present") }
