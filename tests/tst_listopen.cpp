@@ -11,6 +11,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +96,8 @@ class tst_ListOpen : public QObject
 private slots:
     void listsEveryOfferedTitle_data();
     void listsEveryOfferedTitle();
+    void listsWhatItMayNotEnter_data();
+    void listsWhatItMayNotEnter();
     void opens_data();
     void opens();
 };
@@ -211,6 +218,56 @@ void tst_ListOpen::listsEveryOfferedTitle()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.output, expectedLines);
     QCOMPARE(run.errors.split(u'\n', Qt::SkipEmptyParts), errors);
+}
+
+void tst_ListOpen::listsWhatItMayNotEnter_data()
+{
+    QTest::addColumn<QString>("withheld");         // the folder, in the temporary one, its user may not enter
+    QTest::newRow("the drive folder") << u"drive_c"_s;
+    QTest::newRow("the documents' folder") << u"drive_c/hintro"_s;
+}
+
+// A folder its user may not enter (copied as root with mode 700, another user's on a shared
+// disk) hides documents that may well be there: each is refused with the system's reason, on
+// its line and on stderr, not called missing.
+void tst_ListOpen::listsWhatItMayNotEnter()
+{
+    QFETCH(QString, withheld);
+    ChildSetup setup;
+    QStringList entries;
+    for (const Offered &title : offeredTitles())
+        entries << u"drive_c/hintro/"_s + fileNameOf(title.document);
+    makeEntries(setup, entries);
+    const QByteArray folder = QFile::encodeName(setup.path(withheld));
+    // Root enters any folder: the program runs as a user that is not root, who owns the files.
+    const passwd *user = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (user)
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(setup.path().toStdString()))
+            QCOMPARE(::lchown(entry.path().c_str(), user->pw_uid, user->pw_gid), 0);
+    QVERIFY(!user || ::chown(QFile::encodeName(setup.path()).constData(), user->pw_uid, user->pw_gid) == 0);
+    QCOMPARE(::chmod(folder.constData(), 0000), 0);
+    const auto givenBack = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    RunningProgram hintro;
+    if (user)
+        hintro.inChild = [user] {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(user->pw_gid, user->pw_gid, user->pw_gid) != 0
+                || ::setresuid(user->pw_uid, user->pw_uid, user->pw_uid) != 0)
+                ::_exit(127);
+        };
+    QVERIFY(hintro.start(environmentOf(setup), { u"--list"_s }));
+    QVERIFY2(hintro.finished(20000), "the program went on running");
+
+    QStringList lines, errors;
+    for (const Offered &title : offeredTitles()) {
+        const QString words = u"Cannot open the document %1: the folder %2 cannot be entered: Permission denied."_s
+                                  .arg(title.document, setup.path(withheld));
+        lines << QString(missingLine(title)).replace(u"{root}"_s, setup.path()).replace(u"\tmissing"_s, u"\trefused\t"_s + words);
+        errors << u"hintro: "_s + words;
+    }
+    QCOMPARE(hintro.status(), 0);
+    QCOMPARE(QString::fromLocal8Bit(hintro.output()).split(u'\n', Qt::SkipEmptyParts), lines);
+    QCOMPARE(hintro.errors().split(u'\n', Qt::SkipEmptyParts), errors);
 }
 
 void tst_ListOpen::opens_data()
