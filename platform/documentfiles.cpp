@@ -24,9 +24,8 @@ QString kindOf(mode_t mode)
     return QStringLiteral("not a file");
 }
 
-// Where the way to `path` ends, for a stat() of it that failed with `error` though the name may
-// be there: the folder, the first of its folders from the root, that the system would not
-// search for the next name (one the user may not enter, or one it could not read).
+// Where the way to `path` ends, for a stat() of it that the system refused with `error`: the
+// folder, the first of its folders from the root, that the user may not search for the next name.
 QByteArray folderRefusing(const QByteArray &path, int error)
 {
     for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
@@ -75,11 +74,13 @@ Looked checkDocument(const NamedDocument &asked, const DriveFolder &drive, const
     const bool exists = ::stat(document.path.constData(), &info) == 0;
     // A folder on the way that the user may not enter hides what is in it: the document may
     // well be there, and no viewer of the user's could read it either.
-    if (!exists && !isAbsence(errno)) {
+    if (!exists && (errno == EACCES || errno == EPERM)) {
         const int error = errno;
         return { named, refusalOf(asked, Refusal::FolderRefused, { folderRefusing(document.path, error) },
                                   QString::fromLocal8Bit(std::strerror(error))) };
     }
+    if (!exists && !isAbsence(errno))             // too long a name, a disk that fails
+        return { named, refusalOf(asked, Refusal::Unreadable, { document.path }, QString::fromLocal8Bit(std::strerror(errno))) };
     if (exists && !S_ISREG(info.st_mode))
         return { named, refusalOf(asked, Refusal::NotAFile, { document.path }, kindOf(info.st_mode)) };
     if (exists && ::access(document.path.constData(), R_OK) != 0)
