@@ -41,7 +41,7 @@ int main(int argc, char **argv)
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        complain(QStringLiteral("no session bus: %1"), { bus.lastError().message() });
+        complain(QStringLiteral("no session bus: %1"), { bus.lastError().message().trimmed() });
         return 1;
     }
     if (!bus.registerObject(QLatin1String(kObjectPath), &service, QDBusConnection::ExportAdaptors)
