@@ -248,13 +248,16 @@ void tst_ListOpen::listsWhatItMayNotEnter()
     QCOMPARE(::chmod(folder.constData(), 0000), 0);
     const auto givenBack = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
 
+    const auto asTheUser = [user](RunningProgram &program) {
+        if (user)
+            program.inChild = [user] {
+                if (::setgroups(0, nullptr) != 0 || ::setresgid(user->pw_gid, user->pw_gid, user->pw_gid) != 0
+                    || ::setresuid(user->pw_uid, user->pw_uid, user->pw_uid) != 0)
+                    ::_exit(127);
+            };
+    };
     RunningProgram hintro;
-    if (user)
-        hintro.inChild = [user] {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(user->pw_gid, user->pw_gid, user->pw_gid) != 0
-                || ::setresuid(user->pw_uid, user->pw_uid, user->pw_uid) != 0)
-                ::_exit(127);
-        };
+    asTheUser(hintro);
     QVERIFY(hintro.start(environmentOf(setup), { u"--list"_s }));
     QVERIFY2(hintro.finished(20000), "the program went on running");
 
@@ -268,6 +271,19 @@ void tst_ListOpen::listsWhatItMayNotEnter()
     QCOMPARE(hintro.status(), 0);
     QCOMPARE(QString::fromLocal8Bit(hintro.output()).split(u'\n', Qt::SkipEmptyParts), lines);
     QCOMPARE(hintro.errors().split(u'\n', Qt::SkipEmptyParts), errors);
+
+    // A viewer of the user's could not read the document either: it is not started.
+    const QString shim = setup.path(u"bin/notepad.exe"_s);
+    writeShimViewer(shim, ShimEnd::AtOnce);
+    QVERIFY(!user || ::chown(QFile::encodeName(shim).constData(), user->pw_uid, user->pw_gid) == 0);
+    RunningProgram vocabulary;
+    asTheUser(vocabulary);
+    QVERIFY(vocabulary.start(environmentOf(setup), { u"--vocabulary"_s }));
+    QVERIFY2(vocabulary.finished(20000), "the program went on running");
+    QCOMPARE(vocabulary.errors(), uR"(hintro: Cannot open the document c:\hintro\vocab.txt: the folder %1 cannot be entered: )"
+                                  u"Permission denied.\n"_s.arg(setup.path(withheld)));
+    QCOMPARE(vocabulary.status(), 1);
+    QVERIFY2(!viewerRan(shim), "the viewer was started on a document it cannot read");
 }
 
 void tst_ListOpen::opens_data()
