@@ -9,7 +9,7 @@
 #include <cstdio>
 
 namespace {
-constexpr char kIcon[] = "hintro";         // the program's icon, as its desktop entry names it
+constexpr const auto &kIcon = desktopnames::kIcon;   // the program's icon, as its desktop entry names it
 
 // The runner's kinds of match: one that is the whole title, or one of several possible.
 constexpr int kExactMatch = 100;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue.h"
+#include "desktopnames.h"
 #include "documentfiles.h"
 
 #include <QDBusAbstractAdaptor>
@@ -13,8 +14,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
-inline constexpr char kServiceName[] = "org.quindral.hintro.SearchProvider";
-inline constexpr char kObjectPath[] = "/org/quindral/hintro/SearchProvider";
+inline constexpr const auto &kServiceName = desktopnames::kSearchBusName;
+inline constexpr const auto &kObjectPath = desktopnames::kSearchObjectPath;
 
 // What the service does for both interfaces: it finds titles and opens them through hintro.
 class SearchService : public QObject

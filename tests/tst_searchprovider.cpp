@@ -15,15 +15,14 @@
 #include <unistd.h>
 
 namespace {
-constexpr char kService[] = "org.quindral.hintro.SearchProvider";
-constexpr char kPath[] = "/org/quindral/hintro/SearchProvider";
 constexpr char kShell[] = "org.gnome.Shell.SearchProvider2";
 constexpr char kRunner[] = "org.kde.krunner1";
 
-// A prefix with the build installed into it, as cmake --install puts it there.
+// A prefix with the build installed into it, as cmake --install puts it there: one as a user's
+// may be, with a space, a quote and a letter beyond ASCII, that the bus starts the service from.
 struct Installed {
     QTemporaryDir dir;
-    QString prefix() const { return dir.filePath(QStringLiteral("usr")); }
+    QString prefix() const { return dir.filePath(QStringLiteral("My Apps/it's caf\u00e9/usr")); }
     QString install() const
     {
         const ChildRun run = runChild(QStringLiteral(CMAKE_COMMAND),
@@ -74,6 +73,18 @@ QString mapsOf(qint64 pid)
     return maps.open(QIODevice::ReadOnly) ? QString::fromLatin1(maps.readAll()) : QString();
 }
 
+// The value of KEY= in an installed key file; "" where it has none.
+QString keyOf(const QString &file, const QString &key)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : in.readAll().split('\n'))
+        if (line.startsWith(key.toUtf8() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    return QString();
+}
+
 const QString kAbc = QStringLiteral("abc");
 } // namespace
 
@@ -106,7 +117,7 @@ private:
     void startBus(const QString &prefix, const QString &idleMs = QStringLiteral("60000"));
     QDBusMessage call(const char *interface, const char *method, const QVariantList &args);
     QStringList ids(const QDBusMessage &reply) const { return reply.arguments().value(0).toStringList(); }
-    qint64 servicePid() const { return m_bus->ownerPid(QLatin1String(kService)); }
+    qint64 servicePid() const { return m_bus->ownerPid(m_service); }
     QString hintroShim() const { return m_shimmed.prefix() + QStringLiteral("/bin/hintro"); }
     // Fails naming each process that connected to the display or the Wayland socket.
     void verifyNoDisplayClient();
@@ -114,6 +125,8 @@ private:
     void waitForHintroStarts(int count);
 
     Installed m_real, m_shimmed;
+    // The names the installed shell's file gives, and the icon of the entry it names.
+    QString m_service, m_path, m_icon;
     std::unique_ptr<ChildSetup> m_child;
     std::unique_ptr<DisplayRecorder> m_display;
     std::unique_ptr<SessionBus> m_bus;
@@ -125,6 +138,14 @@ void tst_SearchProvider::initTestCase()
     for (Installed *tree : { &m_real, &m_shimmed })
         if (const QString problem = tree->install(); !problem.isEmpty())
             QFAIL(qPrintable(problem));
+    const QString share = m_real.prefix() + QStringLiteral("/share/");
+    const QStringList shellFiles = QDir(share + QStringLiteral("gnome-shell/search-providers")).entryList(QDir::Files);
+    QCOMPARE(shellFiles.size(), 1);
+    const QString shellFile = share + QStringLiteral("gnome-shell/search-providers/") + shellFiles[0];
+    m_service = keyOf(shellFile, QStringLiteral("BusName"));
+    m_path = keyOf(shellFile, QStringLiteral("ObjectPath"));
+    m_icon = keyOf(share + QStringLiteral("applications/") + keyOf(shellFile, QStringLiteral("DesktopId")), QStringLiteral("Icon"));
+    QVERIFY(!m_service.isEmpty() && !m_path.isEmpty() && !m_icon.isEmpty());
     // The service opens titles through the hintro of its own prefix: here a shim that notes how.
     QVERIFY(QFile::remove(hintroShim()));
     writeShimViewer(hintroShim(), ShimEnd::AtOnce);
@@ -165,7 +186,7 @@ void tst_SearchProvider::startBus(const QString &prefix, const QString &idleMs)
 
 QDBusMessage tst_SearchProvider::call(const char *interface, const char *method, const QVariantList &args)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path,
                                                           QLatin1String(interface), QLatin1String(method));
     message.setArguments(args);
     return m_bus->connection().call(message, QDBus::Block, 20000);
@@ -304,7 +325,7 @@ void tst_SearchProvider::resultMetas()
     QCOMPARE(metas[0].value(QStringLiteral("id")).toString(), id);
     QCOMPARE(metas[0].value(QStringLiteral("name")).toString(), name);
     QCOMPARE(metas[0].value(QStringLiteral("description")).toString(), description);
-    QCOMPARE(metas[0].value(QStringLiteral("gicon")).toString(), QStringLiteral("hintro"));
+    QCOMPARE(metas[0].value(QStringLiteral("gicon")).toString(), m_icon);
 }
 
 void tst_SearchProvider::activateAndLaunch()
@@ -393,7 +414,7 @@ void tst_SearchProvider::runner()
     QCOMPARE(matches.size(), 1);
     QCOMPARE(matches[0].id, QStringLiteral("Sega CD/Sonic CD"));
     QCOMPARE(matches[0].text, QStringLiteral("Sonic CD"));
-    QCOMPARE(matches[0].icon, QStringLiteral("hintro"));
+    QCOMPARE(matches[0].icon, m_icon);
     QCOMPARE(matches[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega CD"));
     const QList<RunnerMatch> dooms = matchesOf(call(kRunner, "Match", { QStringLiteral("Doom") }).arguments().value(0));
     QCOMPARE(dooms.size(), 3);
