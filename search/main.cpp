@@ -40,13 +40,11 @@ int main(int argc, char **argv)
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        std::fprintf(stderr, "hintro-search-provider: no session bus: %s\n", qPrintable(bus.lastError().message()));
+        tellLog(QStringLiteral("no session bus: ") + bus.lastError().message());
         return 1;
     }
-    if (!bus.registerObject(QLatin1String(kObjectPath), &service, QDBusConnection::ExportAdaptors)
-        || !bus.registerService(QLatin1String(kServiceName))) {
-        std::fprintf(stderr, "hintro-search-provider: cannot take %s on the session bus: %s\n", kServiceName,
-                     qPrintable(bus.lastError().message()));
+    if (const QString problem = service.serve(bus); !problem.isEmpty()) {
+        tellLog(problem);
         return 1;
     }
     // The session is over when its bus goes: the service goes with it.

@@ -1,10 +1,13 @@
 // The search service's calls: every argument comes from the bus, so unknown ids and odd terms find nothing.
 #include "provider.h"
 
+#include "outsidetext.h"
 #include "titlesearch.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
+#include <QDBusReply>
 #include <QProcess>
 #include <cstdio>
 
@@ -21,13 +24,56 @@ SearchService::SearchService(const QString &hintro, const DocumentDrive &drive, 
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
-    connect(&m_idle, &QTimer::timeout, QCoreApplication::instance(), &QCoreApplication::quit);
+    connect(&m_idle, &QTimer::timeout, this, &SearchService::idleOver);
     m_idle.start();
+}
+
+QString SearchService::serve(const QDBusConnection &bus)
+{
+    m_bus = bus;
+    const QString name = QLatin1String(kServiceName);
+    if (!m_bus.registerObject(QLatin1String(kObjectPath), this, QDBusConnection::ExportAdaptors))
+        return QStringLiteral("cannot serve %1 on the session bus: another object of this process is there")
+            .arg(QLatin1String(kObjectPath));
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> taken = m_bus.interface()->registerService(
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!taken.isValid())
+        return QStringLiteral("cannot take %1 on the session bus: %2").arg(name, taken.error().message());
+    if (taken.value() != QDBusConnectionInterface::ServiceRegistered) {
+        const QDBusReply<uint> holder = m_bus.interface()->servicePid(name);
+        return QStringLiteral("cannot take %1 on the session bus: another process holds it%2")
+            .arg(name, holder.isValid() ? QStringLiteral(" (process %1)").arg(holder.value()) : QString());
+    }
+    return QString();
 }
 
 void SearchService::called()
 {
     m_idle.start();
+}
+
+// The end loses no call. The name goes first: from then on the bus starts a new service for a
+// call to it, and what it sent here before is queued here and answered. A client that learnt
+// this process's own address from the name (as GDBusProxy does) may still call it until it hears
+// that the name has moved, so the service ends only once no call has come for a short while more.
+void SearchService::idleOver()
+{
+    if (m_nameGiven) {
+        QMetaObject::invokeMethod(this, &SearchService::end, Qt::QueuedConnection);   // after what is queued
+        return;
+    }
+    m_nameGiven = true;
+    m_bus.unregisterService(QLatin1String(kServiceName));
+    m_idle.setInterval(std::min(m_idle.interval(), 500));
+    m_idle.start();
+}
+
+void SearchService::end()
+{
+    // A round trip to the bus: the answers sent before it have reached the bus when it returns,
+    // and the bus delivers them though this process is gone.
+    m_bus.interface()->isServiceRegistered(QLatin1String(kServiceName));
+    QCoreApplication::quit();
 }
 
 QList<qsizetype> SearchService::matching(const QStringList &typed) const
@@ -70,8 +116,11 @@ void SearchService::startWindow() const
 // What goes wrong is said on stderr, which the session keeps in its log.
 void SearchService::start(const QStringList &arguments) const
 {
-    if (!QProcess::startDetached(m_hintro, arguments))
-        std::fprintf(stderr, "hintro-search-provider: cannot start %s\n", qPrintable(m_hintro));
+    QProcess process;
+    process.setProgram(m_hintro);
+    process.setArguments(arguments);
+    if (!process.startDetached())
+        tellLog(QStringLiteral("cannot start %1: %2").arg(m_hintro, process.errorString()));
 }
 
 namespace {
@@ -200,6 +249,12 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, RunnerAction &act
     argument >> action.id >> action.text >> action.iconName;
     argument.endStructure();
     return argument;
+}
+
+void tellLog(const QString &text)
+{
+    const QByteArray line = "hintro-search-provider: " + outsideText(text).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
 void registerSearchTypes()

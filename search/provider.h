@@ -7,6 +7,7 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -26,6 +27,8 @@ public:
     // without a call.
     SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs);
 
+    // Serves its object and takes its bus name on `bus`; "" when done, else why not.
+    QString serve(const QDBusConnection &bus);
     void called();                        // each call from the bus holds off the idle end
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
@@ -36,10 +39,14 @@ public:
 
 private:
     void start(const QStringList &arguments) const;
+    void idleOver();
+    void end();
     QString m_hintro;
     DocumentDrive m_drive;
     QList<QStringList> m_titleWords;
+    QDBusConnection m_bus { QString() };
     QTimer m_idle;
+    bool m_nameGiven = false;             // the bus name is given up: the service is ending
 };
 
 // org.gnome.Shell.SearchProvider2
@@ -98,3 +105,8 @@ private:
 
 // The types above made known to the bus; once, before the service is registered.
 void registerSearchTypes();
+
+// The service's one way to its log (stderr, which the session keeps): one line, its name and
+// `text`, all of it escaped as outside text, so that what it quotes can neither end the line
+// nor act on a terminal.
+void tellLog(const QString &text);

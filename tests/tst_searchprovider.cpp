@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -108,6 +109,9 @@ private slots:
     void badInput();
     void runner();
     void endsWhenIdleAndStartsAgain();
+    void idleEndLosesNoCall();
+    void idleTime_data();
+    void idleTime();
     void endsWithItsBus();
     void opensTheDocumentThroughHintro();
 
@@ -449,6 +453,57 @@ void tst_SearchProvider::endsWhenIdleAndStartsAgain()
              QStringList { QStringLiteral("Windows/Solitaire") });
     const qint64 second = servicePid();
     QVERIFY(second > 0 && second != first);
+}
+
+// Calls about as far apart as the idle time: many come while a service is ending. Each is answered,
+// by the service that ends or by the one the bus starts after it.
+void tst_SearchProvider::idleEndLosesNoCall()
+{
+    startBus(m_real.prefix(), QStringLiteral("20"));
+    QSet<qint64> services;
+    for (int i = 0; i < 300; ++i) {
+        QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path, QLatin1String(kShell),
+                                                              QStringLiteral("GetInitialResultSet"));
+        message.setArguments({ QStringList { QStringLiteral("solitaire") } });
+        const QDBusMessage reply = m_bus->connection().call(message, QDBus::Block, 5000);
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage,
+                 qPrintable(QStringLiteral("call %1: %2: %3").arg(i).arg(reply.errorName(), reply.errorMessage())));
+        QCOMPARE(ids(reply), QStringList { QStringLiteral("Windows/Solitaire") });
+        services.insert(servicePid());
+        QTest::qWait(15 + i % 11);
+    }
+    QVERIFY2(services.size() > 10, qPrintable(QStringLiteral("only %1 services ended").arg(services.size())));
+}
+
+// HINTRO_SEARCH_IDLE_MS is the idle time only where it is a whole number of milliseconds above
+// nothing; otherwise the service waits its usual ten seconds.
+void tst_SearchProvider::idleTime_data()
+{
+    QTest::addColumn<QString>("idleMs");
+    QTest::addColumn<bool>("ends");                     // within two seconds of its last call
+    QTest::newRow("1000 ms") << "1000" << true;
+    QTest::newRow("0 is no idle time of nothing") << "0" << false;
+    QTest::newRow("negative") << "-1" << false;
+    QTest::newRow("not a number") << "1s" << false;
+}
+
+void tst_SearchProvider::idleTime()
+{
+    QFETCH(QString, idleMs);
+    QFETCH(bool, ends);
+    startBus(m_real.prefix(), idleMs);
+    call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
+    const qint64 service = servicePid();
+    QVERIFY(service > 0);
+    QTest::qWait(300);
+    call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
+    QCOMPARE(servicePid(), service);                    // a call within the idle time holds it off
+    if (ends) {
+        QTRY_VERIFY_WITH_TIMEOUT(!processStat(service).running(), 5000);
+    } else {
+        QTest::qWait(2000);
+        QVERIFY(processStat(service).running());
+    }
 }
 
 void tst_SearchProvider::endsWithItsBus()
