@@ -8,6 +8,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDBusReply>
+#include <QHash>
+#include <algorithm>
 #include <QProcess>
 #include <cstdio>
 
@@ -47,9 +49,25 @@ QString SearchService::serve(const QDBusConnection &bus)
     return QString();
 }
 
-void SearchService::called()
+bool SearchService::called(const QStringList &ids, const QStringList &terms, qsizetype longestTerm)
 {
     m_idle.start();
+    const auto longerThan = [](const QStringList &texts, qsizetype most) {
+        return std::any_of(texts.cbegin(), texts.cend(), [most](const QString &text) { return text.size() > most; });
+    };
+    QString beyond;
+    if (ids.size() > kMostIds)
+        beyond = QStringLiteral("at most %1 ids in one call").arg(kMostIds);
+    else if (longerThan(ids, kLongestId))
+        beyond = QStringLiteral("an id of at most %1 characters").arg(kLongestId);
+    else if (terms.size() > kMostTerms)
+        beyond = QStringLiteral("at most %1 terms in one call").arg(kMostTerms);
+    else if (longerThan(terms, longestTerm))
+        beyond = QStringLiteral("a term of at most %1 characters").arg(longestTerm);
+    if (beyond.isEmpty())
+        return true;
+    sendErrorReply(QDBusError::LimitsExceeded, QStringLiteral("the search service answers ") + beyond);
+    return false;
 }
 
 // The end loses no call. The name goes first: from then on the bus starts a new service for a
@@ -140,45 +158,59 @@ ShellSearchProvider::ShellSearchProvider(SearchService *service)
 
 QStringList ShellSearchProvider::GetInitialResultSet(const QStringList &terms)
 {
-    m_service->called();
+    if (!m_service->called({}, terms))
+        return {};
     return idsOf(m_service->matching(terms));
 }
 
 QStringList ShellSearchProvider::GetSubsearchResultSet(const QStringList &previous_results, const QStringList &terms)
 {
-    m_service->called();
+    if (!m_service->called(previous_results, terms))
+        return {};
     return idsOf(m_service->narrow(previous_results, terms));
 }
 
+// One meta for each id asked, in the order asked: the shell pairs them by position, and blanks
+// the provider's whole section where the counts differ. Each id asked is looked up once.
 QList<QVariantMap> ShellSearchProvider::GetResultMetas(const QStringList &identifiers)
 {
-    m_service->called();
+    if (!m_service->called(identifiers))
+        return {};
+    QHash<QString, QVariantMap> metaOf;
     QList<QVariantMap> metas;
+    metas.reserve(identifiers.size());
     for (const QString &id : identifiers) {
-        const OfferedTitle *title = m_service->titleOf(id);
-        if (!title)
+        if (const auto known = metaOf.constFind(id); known != metaOf.cend()) {
+            metas.append(*known);
             continue;
-        const QString description = m_service->documentPresent(*title)
-            ? title->system
-            : title->system + QStringLiteral(" \u2014 no document installed");
-        metas.append({ { QStringLiteral("id"), id },
-                       { QStringLiteral("name"), shownTitle(*title) },
-                       { QStringLiteral("description"), description },
-                       { QStringLiteral("gicon"), QLatin1String(kIcon) } });
+        }
+        QVariantMap meta { { QStringLiteral("id"), id },
+                           { QStringLiteral("name"), QStringLiteral("Unknown title") },   // no result of this service
+                           { QStringLiteral("gicon"), QLatin1String(kIcon) } };
+        if (const OfferedTitle *title = m_service->titleOf(id)) {
+            const QString description = m_service->documentPresent(*title)
+                ? title->system
+                : title->system + QStringLiteral(" \u2014 no document installed");
+            meta.insert(QStringLiteral("name"), shownTitle(*title));
+            meta.insert(QStringLiteral("description"), description);
+        }
+        metas.append(metaOf[id] = meta);
     }
     return metas;
 }
 
-void ShellSearchProvider::ActivateResult(const QString &identifier, const QStringList &, uint)
+void ShellSearchProvider::ActivateResult(const QString &identifier, const QStringList &terms, uint)
 {
-    m_service->called();
+    if (!m_service->called({ identifier }, terms))
+        return;
     if (const OfferedTitle *title = m_service->titleOf(identifier))
         m_service->open(*title);
 }
 
-void ShellSearchProvider::LaunchSearch(const QStringList &, uint)
+void ShellSearchProvider::LaunchSearch(const QStringList &terms, uint)
 {
-    m_service->called();
+    if (!m_service->called({}, terms))
+        return;
     m_service->startWindow();
 }
 
@@ -195,7 +227,8 @@ QList<RunnerAction> RunnerProvider::Actions()
 
 QList<RunnerMatch> RunnerProvider::Match(const QString &query)
 {
-    m_service->called();
+    if (!m_service->called({}, { query }, kLongestQuery))
+        return {};
     const QList<qsizetype> found = m_service->matching({ query });
     const QStringList typed = searchWords({ query });
     QList<RunnerMatch> matches;
@@ -212,7 +245,8 @@ QList<RunnerMatch> RunnerProvider::Match(const QString &query)
 // The runner's default action has no id; this service offers no other.
 void RunnerProvider::Run(const QString &matchId, const QString &actionId)
 {
-    m_service->called();
+    if (!m_service->called({ matchId, actionId }))
+        return;
     if (!actionId.isEmpty())
         return;
     if (const OfferedTitle *title = m_service->titleOf(matchId))

@@ -8,6 +8,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,8 +19,21 @@
 inline constexpr const auto &kServiceName = desktopnames::kSearchBusName;
 inline constexpr const auto &kObjectPath = desktopnames::kSearchObjectPath;
 
+// What one call may ask, far above what a desktop sends: the shell asks metas for the few results
+// it shows and narrows among those it was given (the catalogue has 60-odd titles, whose ids are
+// under 60 characters), its terms are the words typed, and the runner's query is the line typed.
+// A call beyond them is answered org.freedesktop.DBus.Error.LimitsExceeded, naming the bound, and
+// costs nothing more. Within them the largest answer, placeholder metas for 1,000 ids of 1,000
+// characters, is a few megabytes, far below the 128 MiB a D-Bus message can carry.
+inline constexpr qsizetype kMostIds = 1000;          // result ids in one call
+inline constexpr qsizetype kLongestId = 1000;        // characters in one id
+inline constexpr qsizetype kMostTerms = 64;          // terms in one call
+inline constexpr qsizetype kLongestTerm = 256;       // characters in one term
+inline constexpr qsizetype kLongestQuery = 1024;     // characters in the runner's query
+
 // What the service does for both interfaces: it finds titles and opens them through hintro.
-class SearchService : public QObject
+// The bus's context of the call being answered is its own (QDBusContext), for its adaptors.
+class SearchService : public QObject, public QDBusContext
 {
     Q_OBJECT
 public:
@@ -29,7 +43,9 @@ public:
 
     // Serves its object and takes its bus name on `bus`; "" when done, else why not.
     QString serve(const QDBusConnection &bus);
-    void called();                        // each call from the bus holds off the idle end
+    // Each call from the bus holds off the idle end, and says what it asks; false where that is
+    // beyond the bounds above, and then the call has been answered with the error.
+    bool called(const QStringList &ids = {}, const QStringList &terms = {}, qsizetype longestTerm = kLongestTerm);
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
     const OfferedTitle *titleOf(const QString &id) const;

@@ -104,6 +104,8 @@ private slots:
     void subsearchNarrows();
     void resultMetas_data();
     void resultMetas();
+    void metasAsAsked_data();
+    void metasAsAsked();
     void activateAndLaunch();
     void badInput_data();
     void badInput();
@@ -332,6 +334,37 @@ void tst_SearchProvider::resultMetas()
     QCOMPARE(metas[0].value(QStringLiteral("gicon")).toString(), m_icon);
 }
 
+// The shell pairs metas with the ids it asked by position: one each, in its order, an id the
+// service does not know a placeholder.
+void tst_SearchProvider::metasAsAsked_data()
+{
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("in the order asked") << QStringList { "Sega CD/Sonic CD", "DOS/Doom", "Sega 32X/Doom " }
+                                        << QStringList { "Sonic CD", "Doom", "Doom" };
+    QTest::newRow("an unknown id between") << QStringList { "DOS/Doom", "DOS/Doom II", "Windows/Solitaire" }
+                                           << QStringList { "Doom", "Unknown title", "Solitaire" };
+    QTest::newRow("asked twice") << QStringList { "DOS/Doom", "Windows/Solitaire", "DOS/Doom" }
+                                 << QStringList { "Doom", "Solitaire", "Doom" };
+    QTest::newRow("none") << QStringList() << QStringList();
+}
+
+void tst_SearchProvider::metasAsAsked()
+{
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, names);
+    startBus(m_real.prefix());
+    const QList<QVariantMap> metas = metasOf(call(kShell, "GetResultMetas", { asked }).arguments().value(0));
+    QStringList ids, shown;
+    for (const QVariantMap &meta : metas) {
+        ids.append(meta.value(QStringLiteral("id")).toString());
+        shown.append(meta.value(QStringLiteral("name")).toString());
+        QCOMPARE(meta.value(QStringLiteral("gicon")).toString(), m_icon);
+    }
+    QCOMPARE(ids, asked);
+    QCOMPARE(shown, names);
+}
+
 void tst_SearchProvider::activateAndLaunch()
 {
     startBus(m_shimmed.prefix());
@@ -344,42 +377,71 @@ void tst_SearchProvider::activateAndLaunch()
     QCOMPARE(shimRecord(hintroShim()).arguments, QStringList());
 }
 
-// Each call of a row, then one that opens Sonic CD: that is the only start there is.
+// Each call of a row, then one that opens Sonic CD: that is the only start there is, and the same
+// service answers it. What one call may ask is bounded; beyond the bounds it is refused.
+enum class Answer { Empty, Any, Refused, OneMetaEach };
+Q_DECLARE_METATYPE(Answer)
+
 void tst_SearchProvider::badInput_data()
 {
     QTest::addColumn<QByteArray>("interface");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QVariantList>("args");
-    QTest::addColumn<bool>("empty");
+    QTest::addColumn<Answer>("answer");
     const QString longTerm(200000, QLatin1Char('a'));
     const QString longWords = QStringLiteral("a ").repeated(100000);
-    QStringList manyTerms;
-    for (int i = 0; i < 5000; ++i)
-        manyTerms.append(QStringLiteral("t%1").arg(i));
-    const QStringList manyDooms(5000, QStringLiteral("doom"));
+    const auto terms = [](int count, const char *word = nullptr) {
+        QStringList terms;
+        for (int i = 0; i < count; ++i)
+            terms.append(word ? QString::fromLatin1(word) : QStringLiteral("t%1").arg(i));
+        return terms;
+    };
     const QStringList pathIds = { "/bin/sh", "../../bin/sh", "DOS/../../../bin/sh", "DOS/Doom/../../etc/passwd",
                                   "DOS/Doom ", "dos/doom", "DOS/Doom\n", "", QString(QChar(0x202e)) + "DOS/Doom" };
-    // empty: the answer must be empty (any for those that find by a real title's word).
     const auto row = [](const char *name, const char *interface, const char *method, QVariantList args,
-                        bool empty = true) {
-        QTest::newRow(name) << QByteArray(interface) << QByteArray(method) << args << empty;
+                        Answer answer = Answer::Empty) {
+        QTest::newRow(name) << QByteArray(interface) << QByteArray(method) << args << answer;
     };
     row("empty term", kShell, "GetInitialResultSet", { QStringList { "" } });
-    row("200,000 characters", kShell, "GetInitialResultSet", { QStringList { longTerm } });
-    row("100,000 words of one letter", kShell, "GetInitialResultSet", { QStringList { longWords } }, false);
-    row("5,000 terms", kShell, "GetInitialResultSet", { manyTerms });
-    row("5,000 matching terms", kShell, "GetInitialResultSet", { manyDooms }, false);
-    row("subsearch of 5,000 ids", kShell, "GetSubsearchResultSet", { QStringList(5000, "DOS/Doom"), manyTerms });
-    row("metas of path-like ids", kShell, "GetResultMetas", { pathIds });
-    row("metas of a long id", kShell, "GetResultMetas", { QStringList { longTerm } });
+    row("a term of 256 characters", kShell, "GetInitialResultSet", { QStringList { QString(256, QLatin1Char('a')) } });
+    row("a term of 257 characters", kShell, "GetInitialResultSet", { QStringList { QString(257, QLatin1Char('a')) } },
+        Answer::Refused);
+    row("200,000 characters", kShell, "GetInitialResultSet", { QStringList { longTerm } }, Answer::Refused);
+    row("100,000 words of one letter", kShell, "GetInitialResultSet", { QStringList { longWords } }, Answer::Refused);
+    row("64 terms", kShell, "GetInitialResultSet", { terms(64) });
+    row("64 matching terms", kShell, "GetInitialResultSet", { terms(64, "doom") }, Answer::Any);
+    row("65 terms", kShell, "GetInitialResultSet", { terms(65, "doom") }, Answer::Refused);
+    row("5,000 terms", kShell, "GetInitialResultSet", { terms(5000) }, Answer::Refused);
+    row("subsearch of 1,000 ids", kShell, "GetSubsearchResultSet", { QStringList(1000, "DOS/Doom"), terms(64) });
+    row("subsearch of 1,001 ids", kShell, "GetSubsearchResultSet", { QStringList(1001, "DOS/Doom"), QStringList { "doom" } },
+        Answer::Refused);
+    row("subsearch of 65 terms", kShell, "GetSubsearchResultSet", { QStringList { "DOS/Doom" }, terms(65, "doom") },
+        Answer::Refused);
+    row("metas of path-like ids", kShell, "GetResultMetas", { pathIds }, Answer::OneMetaEach);
+    row("metas of 1,000 copies of one id", kShell, "GetResultMetas", { QStringList(1000, "DOS/Doom") }, Answer::OneMetaEach);
+    row("metas of 1,001 ids", kShell, "GetResultMetas", { QStringList(1001, "DOS/Doom") }, Answer::Refused);
+    // A message of 16 MB, within what the bus carries; answered in full it would be far beyond.
+    row("metas of 450,000 copies of one id", kShell, "GetResultMetas", { QStringList(450000, "Sega CD/Sonic CD") },
+        Answer::Refused);
+    row("metas of an id of 1,000 characters", kShell, "GetResultMetas", { QStringList { QString(1000, QLatin1Char('a')) } },
+        Answer::OneMetaEach);
+    row("metas of an id of 1,001 characters", kShell, "GetResultMetas", { QStringList { QString(1001, QLatin1Char('a')) } },
+        Answer::Refused);
     for (const QString &id : pathIds)
         QTest::newRow(qPrintable("activate " + id.toUtf8().toPercentEncoding()))
-            << QByteArray(kShell) << QByteArray("ActivateResult") << QVariantList { id, QStringList(), 0u } << true;
-    row("activate a long id", kShell, "ActivateResult", { longTerm, manyTerms, 0u });
-    row("runner: 200,000 characters", kRunner, "Match", { longTerm });
+            << QByteArray(kShell) << QByteArray("ActivateResult") << QVariantList { id, QStringList(), 0u } << Answer::Empty;
+    row("activate a long id", kShell, "ActivateResult", { longTerm, QStringList(), 0u }, Answer::Refused);
+    row("activate with 5,000 terms", kShell, "ActivateResult", { "Sega CD/Sonic CD", terms(5000), 0u }, Answer::Refused);
+    row("launch with 65 terms", kShell, "LaunchSearch", { terms(65), 0u }, Answer::Refused);
+    row("launch with a term of 257 characters", kShell, "LaunchSearch", { QStringList { QString(257, 'a') }, 0u },
+        Answer::Refused);
+    row("runner: 1,024 characters", kRunner, "Match", { QString(1024, QLatin1Char('a')) });
+    row("runner: 1,025 characters", kRunner, "Match", { QString(1025, QLatin1Char('a')) }, Answer::Refused);
+    row("runner: 200,000 characters", kRunner, "Match", { longTerm }, Answer::Refused);
     row("runner: empty", kRunner, "Match", { QString() });
     row("runner: path-like id", kRunner, "Run", { "/bin/sh", "" });
     row("runner: an action it does not offer", kRunner, "Run", { "Sega CD/Sonic CD", "/bin/sh" });
+    row("runner: a long id", kRunner, "Run", { longTerm, "" }, Answer::Refused);
     row("wrong signature", kShell, "ActivateResult", { 42 });
 }
 
@@ -388,22 +450,33 @@ void tst_SearchProvider::badInput()
     QFETCH(QByteArray, interface);
     QFETCH(QByteArray, method);
     QFETCH(QVariantList, args);
-    QFETCH(bool, empty);
+    QFETCH(Answer, answer);
     startBus(m_shimmed.prefix());
     call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
     const qint64 service = servicePid();
     QVERIFY(service > 0);
 
     const QDBusMessage reply = call(interface.constData(), method.constData(), args);
-    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
-                 || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs"),
-             qPrintable(reply.errorName() + ": " + reply.errorMessage()));
-    if (empty && method.endsWith("ResultSet"))
+    if (answer == Answer::Refused) {
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"));
+        QVERIFY2(reply.errorMessage().contains(QStringLiteral(" at most ")), qPrintable(reply.errorMessage()));
+    } else {
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage
+                     || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+                     || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs"),
+                 qPrintable(reply.errorName() + ": " + reply.errorMessage()));
+    }
+    if (answer == Answer::Empty && method.endsWith("ResultSet"))
         QCOMPARE(ids(reply), QStringList());
-    if (empty && method == "GetResultMetas")
-        QCOMPARE(metasOf(reply.arguments().value(0)), QList<QVariantMap>());
-    if (empty && method == "Match")
+    if (answer == Answer::Empty && method == "Match")
         QCOMPARE(matchesOf(reply.arguments().value(0)).size(), 0);
+    if (answer == Answer::OneMetaEach) {
+        const QStringList asked = args.value(0).toStringList();
+        const QList<QVariantMap> metas = metasOf(reply.arguments().value(0));
+        QCOMPARE(metas.size(), asked.size());
+        for (qsizetype i = 0; i < metas.size(); ++i)
+            QCOMPARE(metas[i].value(QStringLiteral("id")).toString(), asked[i]);
+    }
 
     call(kShell, "ActivateResult", { QStringLiteral("Sega CD/Sonic CD"), QStringList(), 0u });
     waitForHintroStarts(1);
