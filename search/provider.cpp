@@ -287,7 +287,7 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, RunnerAction &act
 
 void tellLog(const QString &text)
 {
-    const QByteArray line = "hintro-search-provider: " + outsideText(text).toUtf8() + '\n';
+    const QByteArray line = "hintro-search-provider: " + outsideText(text.trimmed()).toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 

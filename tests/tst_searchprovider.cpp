@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <csignal>
@@ -115,6 +116,8 @@ private slots:
     void idleTime_data();
     void idleTime();
     void endsWithItsBus();
+    void refusesToStart_data();
+    void refusesToStart();
     void opensTheDocumentThroughHintro();
 
 private:
@@ -587,6 +590,44 @@ void tst_SearchProvider::endsWithItsBus()
     QVERIFY(service > 0);
     m_bus.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!processStat(service).running(), 5000);
+}
+
+// Started where it cannot serve, the service says why in one line of its own, escaped, and ends
+// with status 1.
+void tst_SearchProvider::refusesToStart_data()
+{
+    QTest::addColumn<bool>("nameHeld");                 // by a service already running on the bus
+    QTest::addColumn<QString>("address");               // DBUS_SESSION_BUS_ADDRESS; "" for the bus's
+    QTest::addColumn<QString>("line");                  // what it writes, a regular expression
+    QTest::newRow("an escape and a line break in the bus address")
+        << false << QStringLiteral("unix:path=/nonexistent/bus%1b%5b31m%0ahintro-search-provider%3a%20forged")
+        << QStringLiteral(R"(^hintro-search-provider: no session bus: .*/nonexistent/bus\\e\[31m\\nhintro-search-provider: forged: .+$)");
+    QTest::newRow("the name held by another")
+        << true << QString()
+        << QStringLiteral(R"(^hintro-search-provider: cannot take %1 on the session bus: another process holds it \(process [0-9]+\)$)");
+}
+
+void tst_SearchProvider::refusesToStart()
+{
+    QFETCH(bool, nameHeld);
+    QFETCH(QString, address);
+    QFETCH(QString, line);
+    startBus(m_real.prefix());
+    if (nameHeld) {
+        call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
+        QVERIFY(servicePid() > 0);
+    }
+    QProcessEnvironment env = m_child->env;
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address.isEmpty() ? m_bus->address() : address);
+    const ChildRun run = runChild(m_real.prefix() + QStringLiteral("/libexec/hintro/hintro-search-provider"), {}, env);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.errors.endsWith(QLatin1Char('\n')) && run.errors.count(QLatin1Char('\n')) == 1,
+             qPrintable(run.errors.toUtf8().toPercentEncoding(" :/()")));
+    const QString said = run.errors.chopped(1);
+    for (const QChar c : said)
+        QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f, qPrintable(said.toUtf8().toPercentEncoding(" :/()")));
+    const QRegularExpression expected(line.contains(QLatin1String("%1")) ? line.arg(QRegularExpression::escape(m_service)) : line);
+    QVERIFY2(expected.match(said).hasMatch(), qPrintable(said));
 }
 
 // The real hintro of the same prefix opens the document as the window's OK does.
