@@ -9,8 +9,8 @@
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QHash>
-#include <algorithm>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 
 namespace {

@@ -20,8 +20,8 @@ inline constexpr const auto &kServiceName = desktopnames::kSearchBusName;
 inline constexpr const auto &kObjectPath = desktopnames::kSearchObjectPath;
 
 // What one call may ask, far above what a desktop sends: the shell asks metas for the few results
-// it shows and narrows among those it was given (the catalogue has 60-odd titles, whose ids are
-// under 60 characters), its terms are the words typed, and the runner's query is the line typed.
+// it shows and narrows among those it was given (the catalogue offers under 50 titles, with ids
+// under 50 characters), its terms are the words typed, and the runner's query is the line typed.
 // A call beyond them is answered org.freedesktop.DBus.Error.LimitsExceeded, naming the bound, and
 // costs nothing more. Within them the largest answer, placeholder metas for 1,000 ids of 1,000
 // characters, is a few megabytes, far below the 128 MiB a D-Bus message can carry.
