@@ -538,10 +538,7 @@ void tst_SearchProvider::idleEndLosesNoCall()
     startBus(m_real.prefix(), QStringLiteral("20"));
     QSet<qint64> services;
     for (int i = 0; i < 300; ++i) {
-        QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path, QLatin1String(kShell),
-                                                              QStringLiteral("GetInitialResultSet"));
-        message.setArguments({ QStringList { QStringLiteral("solitaire") } });
-        const QDBusMessage reply = m_bus->connection().call(message, QDBus::Block, 5000);
+        const QDBusMessage reply = call(kShell, "GetInitialResultSet", { QStringList { QStringLiteral("solitaire") } });
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage,
                  qPrintable(QStringLiteral("call %1: %2: %3").arg(i).arg(reply.errorName(), reply.errorMessage())));
         QCOMPARE(ids(reply), QStringList { QStringLiteral("Windows/Solitaire") });
