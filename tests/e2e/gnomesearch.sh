@@ -29,7 +29,7 @@ need dbus-monitor dbus-bin
 need gdbus libglib2.0-bin
 /usr/bin/python3 -c "import dbusmock" 2>/dev/null || fail "python3-dbusmock is missing: install the Debian package python3-dbusmock (scripts/install-deps installs it)"
 
-prefix=$tmp/usr
+prefix="$tmp/My Apps/it's café/usr"     # a space, a quote and a letter beyond ASCII, as a user's may have
 "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install: $(cat "$tmp/install.log")"
 # The names the shell knows the provider by, as its installed file gives them.
 provider_file=$(echo "$prefix"/share/gnome-shell/search-providers/*.ini)
