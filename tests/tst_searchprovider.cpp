@@ -4,6 +4,7 @@
 #include "privatebus.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDir>
@@ -113,6 +114,7 @@ private slots:
     void runner();
     void endsWhenIdleAndStartsAgain();
     void idleEndLosesNoCall();
+    void answersItsOwnAddressWhileEnding();
     void idleTime_data();
     void idleTime();
     void endsWithItsBus();
@@ -546,6 +548,23 @@ void tst_SearchProvider::idleEndLosesNoCall()
         QTest::qWait(15 + i % 11);
     }
     QVERIFY2(services.size() > 10, qPrintable(QStringLiteral("only %1 services ended").arg(services.size())));
+}
+
+// A client that calls the service at its own address, learnt from the name (the shell's proxy
+// does), until it hears that the name has gone: the service still answers it for a while.
+void tst_SearchProvider::answersItsOwnAddressWhileEnding()
+{
+    startBus(m_real.prefix(), QStringLiteral("300"));
+    call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
+    const QString address = m_bus->connection().interface()->serviceOwner(m_service);
+    QVERIFY(address.startsWith(QLatin1Char(':')));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_bus->connection().interface()->isServiceRegistered(m_service).value(), 5000);
+    QDBusMessage message = QDBusMessage::createMethodCall(address, m_path, QLatin1String(kShell),
+                                                          QStringLiteral("GetInitialResultSet"));
+    message.setArguments({ QStringList { QStringLiteral("solitaire") } });
+    const QDBusMessage reply = m_bus->connection().call(message, QDBus::Block, 20000);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorName() + ": " + reply.errorMessage()));
+    QCOMPARE(ids(reply), QStringList { QStringLiteral("Windows/Solitaire") });
 }
 
 // HINTRO_SEARCH_IDLE_MS is the idle time only where it is a whole number of milliseconds above
