@@ -94,9 +94,11 @@ object=$(value "$ini" ObjectPath)
     fail "the runner's plugin file names object '$(value "$plugin" X-Plasma-DBusRunner-Path)', the shell's '$object'"
 [[ $(value "$plugin" X-KDE-PluginInfo-Name) == "$id" ]] || fail "the runner's plugin is named '$(value "$plugin" X-KDE-PluginInfo-Name)'"
 [[ $(value "$plugin" Icon) == "$icon" ]] || fail "the runner's plugin shows the icon '$(value "$plugin" Icon)'"
-# A runner that is off by default finds nothing until the user turns it on in the settings.
-[[ $(value "$plugin" X-KDE-PluginInfo-EnabledByDefault) == true ]] ||
-    fail "the runner's plugin file has EnabledByDefault='$(value "$plugin" X-KDE-PluginInfo-EnabledByDefault)', not true"
+# A runner that is off by default finds nothing until the user turns it on in the settings: each
+# key that says whether it is on by default (KF5's, KF6's) says it is.
+enabled=$(grep -E '^[A-Za-z0-9-]*EnabledByDefault=' "$plugin" || true)
+[[ -n $enabled && -z $(grep -vx '[A-Za-z0-9-]*EnabledByDefault=true' <<<"$enabled") ]] ||
+    fail "the runner's plugin file is not on by default: ${enabled:-no EnabledByDefault key}"
 [[ $(value "$service" Name) == "$bus_name" ]] || fail "the service file names bus name '$(value "$service" Name)', the shell's '$bus_name'"
 grep -qxF "    <dbus type=\"user\">$bus_name</dbus>" "$metainfo" || fail "the metainfo names another bus name"
 grep -qxF "  <id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
