@@ -1,15 +1,19 @@
 // The search service's calls: every argument comes from the bus, so unknown ids and odd terms find nothing.
 #include "provider.h"
 
+#include "streams.h"
 #include "titlesearch.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
+#include <QDBusReply>
+#include <QHash>
 #include <QProcess>
-#include <cstdio>
+#include <algorithm>
 
 namespace {
-constexpr char kIcon[] = "hintro";         // the program's icon, as its desktop entry names it
+constexpr const auto &kIcon = desktopnames::kIcon;   // the program's icon, as its desktop entry names it
 
 // The runner's kinds of match: one that is the whole title, or one of several possible.
 constexpr int kExactMatch = 100;
@@ -18,18 +22,77 @@ constexpr int kPossibleMatch = 30;
 constexpr qint64 kInstalledForMs = 1000;   // how long the search's order trusts a presence checked
 } // namespace
 
-SearchService::SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs)
+SearchService::SearchService(const QString &hintro, const DriveFolder &drive, int idleMs)
     : m_hintro(hintro), m_drive(drive), m_search(offeredTitles())
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
-    connect(&m_idle, &QTimer::timeout, QCoreApplication::instance(), &QCoreApplication::quit);
+    connect(&m_idle, &QTimer::timeout, this, &SearchService::idleOver);
     m_idle.start();
 }
 
-void SearchService::called()
+QString SearchService::serve(const QDBusConnection &bus)
+{
+    m_bus = bus;
+    const QString name = QLatin1String(kServiceName);
+    if (!m_bus.registerObject(QLatin1String(kObjectPath), this, QDBusConnection::ExportAdaptors))
+        return QStringLiteral("cannot serve %1 on the session bus: another object of this process is there")
+            .arg(QLatin1String(kObjectPath));
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> taken = m_bus.interface()->registerService(
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!taken.isValid())
+        return QStringLiteral("cannot take %1 on the session bus: %2").arg(name, taken.error().message());
+    if (taken.value() != QDBusConnectionInterface::ServiceRegistered) {
+        const QDBusReply<uint> holder = m_bus.interface()->servicePid(name);
+        return QStringLiteral("cannot take %1 on the session bus: another process holds it%2")
+            .arg(name, holder.isValid() ? QStringLiteral(" (process %1)").arg(holder.value()) : QString());
+    }
+    return QString();
+}
+
+bool SearchService::called(const QStringList &ids, const QStringList &terms, qsizetype longestTerm)
 {
     m_idle.start();
+    const auto longerThan = [](const QStringList &texts, qsizetype most) {
+        return std::any_of(texts.cbegin(), texts.cend(), [most](const QString &text) { return text.size() > most; });
+    };
+    QString beyond;
+    if (ids.size() > kMostIds)
+        beyond = QStringLiteral("at most %1 ids in one call").arg(kMostIds);
+    else if (longerThan(ids, kLongestId))
+        beyond = QStringLiteral("an id of at most %1 characters").arg(kLongestId);
+    else if (terms.size() > kMostTerms)
+        beyond = QStringLiteral("at most %1 terms in one call").arg(kMostTerms);
+    else if (longerThan(terms, longestTerm))
+        beyond = QStringLiteral("a term of at most %1 characters").arg(longestTerm);
+    if (beyond.isEmpty())
+        return true;
+    sendErrorReply(QDBusError::LimitsExceeded, QStringLiteral("the search service answers ") + beyond);
+    return false;
+}
+
+// The end loses no call. The name goes first: from then on the bus starts a new service for a
+// call to it, and what it sent here before is queued here and answered. A client that learnt
+// this process's own address from the name (as GDBusProxy does) may still call it until it hears
+// that the name has moved, so the service ends only once no call has come for a short while more.
+void SearchService::idleOver()
+{
+    if (m_nameGiven) {
+        QMetaObject::invokeMethod(this, &SearchService::end, Qt::QueuedConnection);   // after what is queued
+        return;
+    }
+    m_nameGiven = true;
+    m_bus.unregisterService(QLatin1String(kServiceName));
+    m_idle.setInterval(std::min(m_idle.interval(), 500));
+    m_idle.start();
+}
+
+void SearchService::end()
+{
+    // A round trip to the bus: the answers sent before it have reached the bus when it returns,
+    // and the bus delivers them though this process is gone.
+    m_bus.interface()->isServiceRegistered(QLatin1String(kServiceName));
+    QCoreApplication::quit();
 }
 
 QList<qsizetype> SearchService::matching(const QStringList &typed) const
@@ -60,7 +123,13 @@ const OfferedTitle *SearchService::titleOf(const QString &id) const
 // Present exactly where hintro --list says so: the same checks as the start makes.
 bool SearchService::documentPresent(const OfferedTitle &title) const
 {
-    return documentFiles(m_drive, { commandLineOf(title.key) }).first().present;
+    return documentOf(title).presence == DocumentFile::Present;
+}
+
+DocumentFile SearchService::documentOf(const OfferedTitle &title) const
+{
+    const Document &row = *::documentOf(title.key);
+    return documentFile(m_drive, { QLatin1String(row.program), QLatin1String(row.path) });
 }
 
 // What the search ranks by: the documents of the titles found, checked together, and again
@@ -72,16 +141,17 @@ QList<bool> SearchService::installed(const QList<qsizetype> &positions) const
         m_installedAge.start();
     }
     QList<qsizetype> unknown;
-    QStringList commandLines;
+    QList<NamedDocument> documents;
     for (qsizetype position : positions)
         if (!m_installed.contains(position) && !unknown.contains(position)) {
+            const Document &row = *::documentOf(offeredTitles()[position].key);
             unknown.append(position);
-            commandLines.append(commandLineOf(offeredTitles()[position].key));
+            documents.append({ QLatin1String(row.program), QLatin1String(row.path) });
         }
     if (!unknown.isEmpty()) {
-        const QList<DocumentFile> files = documentFiles(m_drive, commandLines);
+        const QList<DocumentFile> files = documentFiles(m_drive, documents);
         for (qsizetype i = 0; i < unknown.size(); ++i)
-            m_installed.insert(unknown[i], files[i].present);
+            m_installed.insert(unknown[i], files[i].presence == DocumentFile::Present);
     }
     QList<bool> present;
     for (qsizetype position : positions)
@@ -103,8 +173,11 @@ void SearchService::startWindow() const
 // What goes wrong is said on stderr, which the session keeps in its log.
 void SearchService::start(const QStringList &arguments) const
 {
-    if (!QProcess::startDetached(m_hintro, arguments))
-        std::fprintf(stderr, "hintro-search-provider: cannot start %s\n", qPrintable(m_hintro));
+    QProcess process;
+    process.setProgram(m_hintro);
+    process.setArguments(arguments);
+    if (!process.startDetached())
+        complain(QStringLiteral("cannot start %1: %2"), { m_hintro, process.errorString() });
 }
 
 namespace {
@@ -124,45 +197,59 @@ ShellSearchProvider::ShellSearchProvider(SearchService *service)
 
 QStringList ShellSearchProvider::GetInitialResultSet(const QStringList &terms)
 {
-    m_service->called();
+    if (!m_service->called({}, terms))
+        return {};
     return idsOf(m_service->matching(terms));
 }
 
 QStringList ShellSearchProvider::GetSubsearchResultSet(const QStringList &previous_results, const QStringList &terms)
 {
-    m_service->called();
+    if (!m_service->called(previous_results, terms))
+        return {};
     return idsOf(m_service->narrow(previous_results, terms));
 }
 
+// One meta for each id asked, in the order asked: the shell pairs them by position, and blanks
+// the provider's whole section where the counts differ. Each id asked is looked up once.
 QList<QVariantMap> ShellSearchProvider::GetResultMetas(const QStringList &identifiers)
 {
-    m_service->called();
+    if (!m_service->called(identifiers))
+        return {};
+    QHash<QString, QVariantMap> metaOf;
     QList<QVariantMap> metas;
+    metas.reserve(identifiers.size());
     for (const QString &id : identifiers) {
-        const OfferedTitle *title = m_service->titleOf(id);
-        if (!title)
+        if (const auto known = metaOf.constFind(id); known != metaOf.cend()) {
+            metas.append(*known);
             continue;
-        const QString description = m_service->documentPresent(*title)
-            ? title->system
-            : title->system + QStringLiteral(" \u2014 no document installed");
-        metas.append({ { QStringLiteral("id"), id },
-                       { QStringLiteral("name"), shownTitle(*title) },
-                       { QStringLiteral("description"), description },
-                       { QStringLiteral("gicon"), QLatin1String(kIcon) } });
+        }
+        QVariantMap meta { { QStringLiteral("id"), id },
+                           { QStringLiteral("name"), QStringLiteral("Unknown title") },   // no result of this service
+                           { QStringLiteral("gicon"), QLatin1String(kIcon) } };
+        if (const OfferedTitle *title = m_service->titleOf(id)) {
+            const QString description = m_service->documentPresent(*title)
+                ? title->system
+                : title->system + QStringLiteral(" \u2014 no document installed");
+            meta.insert(QStringLiteral("name"), shownTitle(*title));
+            meta.insert(QStringLiteral("description"), description);
+        }
+        metas.append(metaOf[id] = meta);
     }
     return metas;
 }
 
-void ShellSearchProvider::ActivateResult(const QString &identifier, const QStringList &, uint)
+void ShellSearchProvider::ActivateResult(const QString &identifier, const QStringList &terms, uint)
 {
-    m_service->called();
+    if (!m_service->called({ identifier }, terms))
+        return;
     if (const OfferedTitle *title = m_service->titleOf(identifier))
         m_service->open(*title);
 }
 
-void ShellSearchProvider::LaunchSearch(const QStringList &, uint)
+void ShellSearchProvider::LaunchSearch(const QStringList &terms, uint)
 {
-    m_service->called();
+    if (!m_service->called({}, terms))
+        return;
     m_service->startWindow();
 }
 
@@ -179,7 +266,8 @@ QList<RunnerAction> RunnerProvider::Actions()
 
 QList<RunnerMatch> RunnerProvider::Match(const QString &query)
 {
-    m_service->called();
+    if (!m_service->called({}, { query }, kLongestQuery))
+        return {};
     const QList<qsizetype> found = m_service->matching({ query });
     QList<RunnerMatch> matches;
     for (qsizetype i = 0; i < found.size(); ++i) {
@@ -195,7 +283,8 @@ QList<RunnerMatch> RunnerProvider::Match(const QString &query)
 // The runner's default action has no id; this service offers no other.
 void RunnerProvider::Run(const QString &matchId, const QString &actionId)
 {
-    m_service->called();
+    if (!m_service->called({ matchId, actionId }))
+        return;
     if (!actionId.isEmpty())
         return;
     if (const OfferedTitle *title = m_service->titleOf(matchId))

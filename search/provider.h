@@ -2,11 +2,14 @@
 #pragma once
 
 #include "catalogue.h"
+#include "desktopnames.h"
 #include "documentfiles.h"
 #include "titlesearch.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusContext>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -16,36 +19,59 @@
 #include <QTimer>
 #include <QVariantMap>
 
-inline constexpr char kServiceName[] = "org.quindral.hintro.SearchProvider";
-inline constexpr char kObjectPath[] = "/org/quindral/hintro/SearchProvider";
+inline constexpr const auto &kServiceName = desktopnames::kSearchBusName;
+inline constexpr const auto &kObjectPath = desktopnames::kSearchObjectPath;
+
+// What one call may ask, far above what a desktop sends: the shell asks metas for the few results
+// it shows and narrows among those it was given (the catalogue offers under 50 titles, with ids
+// under 50 characters), its terms are the words typed, and the runner's query is the line typed.
+// A call beyond them is answered org.freedesktop.DBus.Error.LimitsExceeded, naming the bound, and
+// costs nothing more. Within them the largest answer, placeholder metas for 1,000 ids of 1,000
+// characters, is a few megabytes, far below the 128 MiB a D-Bus message can carry.
+inline constexpr qsizetype kMostIds = 1000;          // result ids in one call
+inline constexpr qsizetype kLongestId = 1000;        // characters in one id
+inline constexpr qsizetype kMostTerms = 64;          // terms in one call
+inline constexpr qsizetype kLongestTerm = 256;       // characters in one term
+inline constexpr qsizetype kLongestQuery = 1024;     // characters in the runner's query
 
 // What the service does for both interfaces: it finds titles and opens them through hintro.
-class SearchService : public QObject
+// The bus's context of the call being answered is its own (QDBusContext), for its adaptors.
+class SearchService : public QObject, public QDBusContext
 {
     Q_OBJECT
 public:
     // `hintro` is the program whose --open opens a title; the service ends after `idleMs`
     // without a call.
-    SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs);
+    SearchService(const QString &hintro, const DriveFolder &drive, int idleMs);
 
-    void called();                        // each call from the bus holds off the idle end
+    // Serves its object and takes its bus name on `bus`; "" when done, else why not.
+    QString serve(const QDBusConnection &bus);
+    // Each call from the bus holds off the idle end, and says what it asks; false where that is
+    // beyond the bounds above, and then the call has been answered with the error.
+    bool called(const QStringList &ids = {}, const QStringList &terms = {}, qsizetype longestTerm = kLongestTerm);
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
     bool isWholeTitle(const QString &typed, qsizetype position) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
+    // The title's document as hintro --list finds it: present, missing, or refused with the words why.
+    DocumentFile documentOf(const OfferedTitle &title) const;
     void open(const OfferedTitle &title) const;
     void startWindow() const;
 
 private:
     void start(const QStringList &arguments) const;
+    void idleOver();
+    void end();
     QList<bool> installed(const QList<qsizetype> &positions) const;
     QString m_hintro;
-    DocumentDrive m_drive;
+    DriveFolder m_drive;
     TitleSearch m_search;
     mutable QHash<qsizetype, bool> m_installed;   // by title, as checked within the last second
     mutable QElapsedTimer m_installedAge;
+    QDBusConnection m_bus { QString() };
     QTimer m_idle;
+    bool m_nameGiven = false;             // the bus name is given up: the service is ending
 };
 
 // org.gnome.Shell.SearchProvider2
@@ -104,3 +130,4 @@ private:
 
 // The types above made known to the bus; once, before the service is registered.
 void registerSearchTypes();
+
