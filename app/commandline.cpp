@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,6 +64,14 @@ void describeOptions(QCommandLineParser &parser, bool listToolkitOptions, const 
           QStringLiteral("system") },
         { QStringLiteral("vocabulary"),
           QStringLiteral("Opens the vocabulary document as the book does, with no window.") },
+        { QStringLiteral("find"),
+          QStringLiteral("Starts the window on the title the desktop's search finds first for the "
+                         "words after it (every argument after --find is a word to look for), "
+                         "its system shown and the title selected.") },
+        { QStringLiteral("open-id"),
+          QStringLiteral("Opens the title of a search result id, SYSTEM/TITLE exactly, as OK does in "
+                         "the window, with the window's message box where it cannot."),
+          QStringLiteral("id") },
     });
     for (const ToolkitOption &o : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
@@ -102,13 +111,25 @@ CommandLine usageError(QString problem)
     return line;
 }
 
-// --list, --open TITLE [--system SYSTEM] or --vocabulary into `line`: what is wrong, or "".
+// --list, --open TITLE [--system SYSTEM], --vocabulary, --open-id ID or --find into `line`:
+// what is wrong, or "".
 QString titleAction(const QCommandLineParser &parser, CommandLine &line)
 {
-    const QString open = QStringLiteral("open"), system = QStringLiteral("system");
+    const QString open = QStringLiteral("open"), system = QStringLiteral("system"), openId = QStringLiteral("open-id");
     const bool list = parser.isSet(QStringLiteral("list")), vocabulary = parser.isSet(QStringLiteral("vocabulary"));
-    if (int(list) + int(parser.isSet(open)) + int(vocabulary) > 1)
-        return QStringLiteral("--list, --open and --vocabulary go one at a time");
+    const bool find = parser.isSet(QStringLiteral("find"));
+    if (int(list) + int(parser.isSet(open)) + int(vocabulary) + int(parser.isSet(openId)) + int(find) > 1)
+        return QStringLiteral("--list, --open, --vocabulary, --open-id and --find go one at a time");
+    if (parser.values(openId).size() > 1)
+        return QStringLiteral("--open-id takes one id");
+    if (find && line.terms.isEmpty())
+        return QStringLiteral("--find takes the words to look for");
+    if (find)
+        line.action = CommandLine::Action::Find;
+    if (parser.isSet(openId)) {
+        line.action = CommandLine::Action::OpenResult;
+        line.result = parser.value(openId);
+    }
     if (parser.isSet(system) && !parser.isSet(open))
         return QStringLiteral("--system goes with --open");
     if (parser.values(open).size() > 1)
@@ -134,8 +155,28 @@ bool written(std::FILE *stream)
 }
 } // namespace
 
+// Where --find is, in argv: every argument after it is a word to look for, never an option,
+// so the options end there. argc where there is none.
+int findAt(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "--find" || argument == "-find")
+            return i;
+    }
+    return argc;
+}
+
 CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &environment)
 {
+    const int find = findAt(argc, argv);
+    QStringList terms;
+    for (int i = find + 1; i < argc; ++i)
+        if (i > find + 1 || QByteArray(argv[i]) != "--")   // "--find -- -x" looks for "-x"
+            terms.append(QString::fromLocal8Bit(argv[i]));
+    argc = std::min(argc, find + 1);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -161,6 +202,7 @@ CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &envi
                                                       : QStringLiteral("hintro takes none")));
 
     CommandLine line;
+    line.terms = terms;
     if (parser.isSet(QStringLiteral("version")))
         line.action = CommandLine::Action::Version;
     else if (parser.isSet(QStringLiteral("help-all")))

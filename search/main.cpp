@@ -34,7 +34,10 @@ int main(int argc, char **argv)
     const QString hintro = QDir::cleanPath(QCoreApplication::applicationDirPath()
                                            + QStringLiteral("/" HINTRO_BIN_FROM_LIBEXEC "/hintro"));
     const DriveFolder drive = driveFolderFrom(environment, startFolder());
-    SearchService service(hintro, { drive.path, drive.problem }, idleTime(environment));
+    // A viewer gets what it would get from the window: the session's environment, less the
+    // start-up notice meant for this service, and the signals and limits as they were.
+    SearchService service(hintro, { { drive.path, drive.problem }, process::viewerEnvironment(environment),
+                                    process::resetSignalsForChild }, idleTime(environment));
     new ShellSearchProvider(&service);
     new RunnerProvider(&service);
 

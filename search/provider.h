@@ -3,6 +3,8 @@
 
 #include "catalogue.h"
 #include "documentfiles.h"
+#include "notify.h"
+#include "startprogram.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -16,29 +18,52 @@
 inline constexpr char kServiceName[] = "org.quindral.hintro.SearchProvider";
 inline constexpr char kObjectPath[] = "/org/quindral/hintro/SearchProvider";
 
-// What the service does for both interfaces: it finds titles and opens them through hintro.
+// What the desktop hands over with an activation, for the window it opens to come to the front:
+// GNOME's timestamp of the key press (0 for none), KRunner's Wayland activation token.
+struct Activation {
+    uint timestamp = 0;
+    QString token;
+};
+// The variables of the start-up notice for one start: DESKTOP_STARTUP_ID ending in
+// "_TIME<timestamp>" for a timestamp, XDG_ACTIVATION_TOKEN for a token; `sequence` tells
+// this start's notice from the others of the same service.
+QList<QByteArray> startupNotice(const Activation &activation, qint64 pid, int sequence);
+
+// What the service does for both interfaces: it finds titles, opens them as the window's OK
+// does, and tells the user where one cannot open.
 class SearchService : public QObject
 {
     Q_OBJECT
 public:
-    // `hintro` is the program whose --open opens a title; the service ends after `idleMs`
-    // without a call.
-    SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs);
+    // `hintro` is the program that opens the window and shows a refusal in its box where no
+    // notification service answers; the service ends after `idleMs` without a call. Viewers
+    // are started as setHostSystem() was told.
+    SearchService(const QString &hintro, const HostSystem &host, int idleMs);
 
     void called();                        // each call from the bus holds off the idle end
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
-    void open(const OfferedTitle &title) const;
-    void startWindow() const;
+    void open(const OfferedTitle &title, const Activation &activation);
+    void startWindow(const QStringList &terms, const Activation &activation);
+    // KRunner's token for the next Run, which takes it; a token that is no printable ASCII,
+    // or longer than any desktop gives, is not kept.
+    void keepActivationToken(const QString &token);
+    Activation runnerActivation();
 
 private:
-    void start(const QStringList &arguments) const;
+    void tell(const OfferedTitle &title, const QString &refusal, const Activation &activation);
+    void start(const QStringList &arguments, const Activation &activation);
+    QList<QByteArray> noticeOf(const Activation &activation);
     QString m_hintro;
+    HostSystem m_host;
     DocumentDrive m_drive;
     QList<QStringList> m_titleWords;
     QTimer m_idle;
+    Notifier m_notifier;
+    QString m_runnerToken;
+    int m_starts = 0;
 };
 
 // org.gnome.Shell.SearchProvider2
@@ -90,6 +115,7 @@ public slots:
     QList<RunnerAction> Actions();
     QList<RunnerMatch> Match(const QString &query);
     void Run(const QString &matchId, const QString &actionId);
+    void SetActivationToken(const QString &token);
 
 private:
     SearchService *m_service;
