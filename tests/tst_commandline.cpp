@@ -164,10 +164,19 @@ void tst_CommandLine::usageError_data()
         << "hintro: --system goes with --open" + help;
     QTest::newRow("--list with --system")         << QStringList{ "--list", "--system", "DOS" } << false << "--system"
         << "hintro: --system goes with --open" + help;
+    const QString oneAtATime = QStringLiteral("hintro: --list, --open, --vocabulary, --open-id and --find go one at a time");
     QTest::newRow("--list and --vocabulary")      << QStringList{ "--list", "--vocabulary" } << true << "--vocabulary"
-        << "hintro: --list, --open and --vocabulary go one at a time" + help;
+        << oneAtATime + help;
     QTest::newRow("--open and --vocabulary")      << QStringList{ "--vocabulary", "--open", "Doom" } << false << "--open"
-        << "hintro: --list, --open and --vocabulary go one at a time" + help;
+        << oneAtATime + help;
+    QTest::newRow("--list and --find")            << QStringList{ "--list", "--find", "doom" } << true << "--find"
+        << oneAtATime + help;
+    QTest::newRow("--find, no words")             << QStringList{ "--find" }           << true  << "--find"
+        << "hintro: --find takes the words to look for" + help;
+    QTest::newRow("--find, only its --")          << QStringList{ "--find", "--" }     << true  << "--find"
+        << "hintro: --find takes the words to look for" + help;
+    QTest::newRow("--open-id twice")              << QStringList{ "--open-id", "DOS/Doom", "--open-id=DOS/Doom" }
+        << false << "--open-id" << "hintro: --open-id takes one id" + help;
 }
 
 // A usage error: one line on stderr naming what is wrong and pointing to --help, status 2,
