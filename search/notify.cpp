@@ -1,12 +1,16 @@
 // A notification sent through org.freedesktop.Notifications, with the fallback where none answers.
 #include "notify.h"
 
+#include "outsidetext.h"
+
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
+#include <cstdio>
 
 namespace {
 constexpr char kService[] = "org.freedesktop.Notifications";
@@ -15,6 +19,13 @@ constexpr char kPath[] = "/org/freedesktop/Notifications";
 // answers within a second or two. Longer than this, and the user is told another way.
 constexpr int kAnswerMs = 5000;
 constexpr int kExpireDefault = -1;                  // as long as the server keeps notifications
+
+// Why the notification service did not take it, on stderr, which the session keeps in its log.
+void said(const QDBusError &error)
+{
+    std::fprintf(stderr, "hintro-search-provider: no notification: %s\n",
+                 qPrintable(outsideText(error.name() + QStringLiteral(": ") + error.message())));
+}
 
 QDBusMessage call(const char *method, const QVariantList &arguments)
 {
@@ -56,6 +67,7 @@ void Notifier::notify(const QString &summary, const QString &body, std::function
     whenAnswered(this, capabilities, [this, bus, summary, body, unanswered](QDBusPendingCallWatcher *watcher) mutable {
         const QDBusPendingReply<QStringList> reply = *watcher;
         if (reply.isError()) {
+            said(reply.error());
             unanswered();
             return;
         }
@@ -67,8 +79,10 @@ void Notifier::notify(const QString &summary, const QString &body, std::function
                              kExpireDefault }),
             kAnswerMs);
         whenAnswered(this, sent, [unanswered](QDBusPendingCallWatcher *watcher) {
-            if (watcher->isError())
+            if (watcher->isError()) {
+                said(watcher->error());
                 unanswered();
+            }
         });
     });
 }

@@ -99,4 +99,26 @@ echo "Enter opened notepad.exe on ${opened#1 }"
 for call in GetInitialResultSet GetResultMetas ActivateResult; do
     grep -q "member=$call" "$tmp/monitor.log" || fail "the shell never called $call"
 done
-echo "PASS: GNOME Shell found, showed and opened Sonic CD through the search provider"
+
+# --- A title whose document is missing, with xdg-open standing in for the viewer: Enter is
+# answered by the shell's own notification, in the words of the window's box.
+rm "$tmp/bin/notepad.exe"
+add_viewer "$tmp/bin/xdg-open"
+notices() {   # each notification the shell's message tray holds: "SOURCE: TITLE | BODY"
+    shell_eval "Main.messageTray.getSources().map(s => s.notifications.map(n => s.title + ': ' + n.title + ' | ' + n.bannerBodyText).join('; ')).join('; ')" |
+        sed "s/^(true, '\"\(.*\)\"')\$/\1/"
+}
+shell_eval 'Main.overview.show(); "shown"' >/dev/null
+wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
+shell_eval 'Main.overview.searchEntry.set_text("solitaire"); "typed"' >/dev/null
+wait_until 15 eval 'shown | grep -q "^Windows/Solitaire: Solitaire, Windows — no document installed$"' ||
+    fail "the overview shows for solitaire: $(shown)"
+shell_eval "$results.activateDefault(); 'entered'" >/dev/null
+wait_until 10 eval 'notices | grep -q Solitaire' || fail "Enter on Solitaire brought no notification: $(notices); the service said: $(grep hintro "$tmp/session.log")"
+said=$(notices | sed 's/; /\n/g' | grep -F 'Solitaire (Windows)')
+missing='Cannot find the document c:\\\\hintro\\\\solitare.txt'
+[[ $said == *"Solitaire (Windows) | "*"$missing"*"goes into the folder $tmp/drive_c/hintro."* ]] ||
+    fail "the notification for Solitaire says: $said"
+[[ ! -s "$tmp/bin/xdg-open.runs" ]] || fail "a missing document was handed to xdg-open"
+echo "Enter on Solitaire, whose document is missing; the shell notified: $said"
+echo "PASS: GNOME Shell found, showed and opened Sonic CD through the search provider, and told why Solitaire cannot open"
