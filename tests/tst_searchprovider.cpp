@@ -337,6 +337,11 @@ void tst_SearchProvider::activateAndLaunch()
     call(kShell, "LaunchSearch", { QStringList(), 0u });
     waitForHintroStarts(2);
     QCOMPARE(shimRecord(hintroShim()).arguments, QStringList());
+    // What the window is handed is bounded: more words than a title has, each longer than any title.
+    call(kShell, "LaunchSearch", { QStringList(5000, QString(300, QLatin1Char('a'))), 0u });
+    waitForHintroStarts(3);
+    QCOMPARE(shimRecord(hintroShim()).arguments,
+             QStringList({ "--find", "--" }) + QStringList(16, QString(200, QLatin1Char('a'))));
     QCOMPARE(shimRecord(m_viewer).runs.size(), 1);
 }
 
