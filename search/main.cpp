@@ -30,7 +30,8 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     registerSearchTypes();
 
-    // The same prefix's hintro opens the titles: this program lies in its libexec folder.
+    // The same prefix's hintro opens the window, and a refusal in its box where no notification
+    // service answers: this program lies in its libexec folder.
     const QString hintro = QDir::cleanPath(QCoreApplication::applicationDirPath()
                                            + QStringLiteral("/" HINTRO_BIN_FROM_LIBEXEC "/hintro"));
     const DriveFolder drive = driveFolderFrom(environment, startFolder());

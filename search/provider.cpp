@@ -127,6 +127,20 @@ void SearchService::start(const QStringList &arguments, const Activation &activa
                      qPrintable(spawned.error));
 }
 
+namespace {
+// The start-up notice's variables; `sequence` tells this start's notice from the service's others.
+QList<QByteArray> startupNotice(const Activation &activation, qint64 pid, int sequence)
+{
+    QList<QByteArray> notice;
+    if (activation.timestamp != 0)
+        notice.append("DESKTOP_STARTUP_ID=hintro-search-provider-" + QByteArray::number(pid) + '-'
+                      + QByteArray::number(sequence) + "_TIME" + QByteArray::number(activation.timestamp));
+    if (!activation.token.isEmpty())
+        notice.append("XDG_ACTIVATION_TOKEN=" + activation.token.toLatin1());
+    return notice;
+}
+} // namespace
+
 QList<QByteArray> SearchService::noticeOf(const Activation &activation)
 {
     return startupNotice(activation, QCoreApplication::applicationPid(), ++m_starts);
@@ -149,16 +163,6 @@ Activation SearchService::runnerActivation()
     return { 0, std::exchange(m_runnerToken, QString()) };
 }
 
-QList<QByteArray> startupNotice(const Activation &activation, qint64 pid, int sequence)
-{
-    QList<QByteArray> notice;
-    if (activation.timestamp != 0)
-        notice.append("DESKTOP_STARTUP_ID=hintro-search-provider-" + QByteArray::number(pid) + '-'
-                      + QByteArray::number(sequence) + "_TIME" + QByteArray::number(activation.timestamp));
-    if (!activation.token.isEmpty())
-        notice.append("XDG_ACTIVATION_TOKEN=" + activation.token.toLatin1());
-    return notice;
-}
 
 namespace {
 QStringList idsOf(const QList<qsizetype> &positions)

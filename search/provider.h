@@ -19,15 +19,13 @@ inline constexpr char kServiceName[] = "org.quindral.hintro.SearchProvider";
 inline constexpr char kObjectPath[] = "/org/quindral/hintro/SearchProvider";
 
 // What the desktop hands over with an activation, for the window it opens to come to the front:
-// GNOME's timestamp of the key press (0 for none), KRunner's Wayland activation token.
+// GNOME's timestamp of the key press (0 for none), KRunner's Wayland activation token. What is
+// started for it gets DESKTOP_STARTUP_ID ending in "_TIME<timestamp>" for a timestamp, and
+// XDG_ACTIVATION_TOKEN for a token, in place of any the service was started with.
 struct Activation {
     uint timestamp = 0;
     QString token;
 };
-// The variables of the start-up notice for one start: DESKTOP_STARTUP_ID ending in
-// "_TIME<timestamp>" for a timestamp, XDG_ACTIVATION_TOKEN for a token; `sequence` tells
-// this start's notice from the others of the same service.
-QList<QByteArray> startupNotice(const Activation &activation, qint64 pid, int sequence);
 
 // What the service does for both interfaces: it finds titles, opens them as the window's OK
 // does, and tells the user where one cannot open.
