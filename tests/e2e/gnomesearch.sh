@@ -100,6 +100,27 @@ for call in GetInitialResultSet GetResultMetas ActivateResult; do
     grep -q "member=$call" "$tmp/monitor.log" || fail "the shell never called $call"
 done
 
+# --- Enter pressed as a key, on a keyboard of the shell's own: the time of the press reaches the
+# viewer as its start-up notice.
+shell_eval 'Main.overview.show(); "shown"' >/dev/null
+wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
+shell_eval 'Main.overview.searchEntry.set_text("son cd"); Main.overview.searchEntry.grab_key_focus(); "typed"' >/dev/null
+wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows no result of hintro: $(shown)"
+: >"$tmp/bin/notepad.exe.runs"
+press_enter='const { Clutter, GLib } = imports.gi;
+const keyboard = Clutter.get_default_backend().get_default_seat().create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+const now = GLib.get_monotonic_time();
+keyboard.notify_keyval(now, Clutter.KEY_Return, Clutter.KeyState.PRESSED);
+keyboard.notify_keyval(now + 20000, Clutter.KEY_Return, Clutter.KeyState.RELEASED); "pressed"'
+default_is() { shell_eval "const d = $results._defaultResult; d ? d.metaInfo.id : 'none'" | grep -qF "$1"; }
+wait_until 10 default_is "Sega CD/Sonic CD" || fail "Sonic CD is not the result Enter opens"
+shell_eval "$press_enter" >/dev/null
+wait_until 10 test -s "$tmp/bin/notepad.exe.runs" || fail "Enter pressed as a key opened nothing"
+notice=$(grep '^DESKTOP_STARTUP_ID=' "$tmp/bin/notepad.exe.env" || true)
+[[ $notice =~ ^DESKTOP_STARTUP_ID=hintro-search-provider-[0-9]+-[0-9]+_TIME[1-9][0-9]*$ ]] ||
+    fail "the viewer's start-up notice is '$notice'"
+echo "Enter pressed as a key; the viewer got $notice"
+
 # --- A title whose document is missing, with xdg-open standing in for the viewer: Enter is
 # answered by the shell's own notification, in the words of the window's box.
 rm "$tmp/bin/notepad.exe"
