@@ -63,6 +63,7 @@ void Notifier::notify(const QString &summary, const QString &body, std::function
         unanswered();
         return;
     }
+    emit asking();
     const QDBusPendingCall capabilities = bus.asyncCall(call("GetCapabilities", {}), kAnswerMs);
     whenAnswered(this, capabilities, [this, bus, summary, body, unanswered](QDBusPendingCallWatcher *watcher) mutable {
         const QDBusPendingReply<QStringList> reply = *watcher;
@@ -74,6 +75,7 @@ void Notifier::notify(const QString &summary, const QString &body, std::function
         const bool markup = reply.value().contains(QLatin1String("body-markup"));
         const QVariantMap hints = { { QStringLiteral("urgency"), QVariant::fromValue(uchar(1)) },
                                     { QStringLiteral("desktop-entry"), m_desktopEntry } };
+        emit asking();
         const QDBusPendingCall sent = bus.asyncCall(
             call("Notify", { m_appName, 0u, m_icon, summary, markup ? bodyMarkup(body) : body, QStringList(), hints,
                              kExpireDefault }),

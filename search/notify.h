@@ -17,6 +17,10 @@ public:
     Notifier(QString appName, QString icon, QString desktopEntry, QObject *parent = nullptr);
     void notify(const QString &summary, const QString &body, std::function<void()> unanswered);
 
+signals:
+    // Each time it asks the notification service, which then has a few seconds to answer.
+    void asking();
+
 private:
     QString m_appName, m_icon, m_desktopEntry;
 };

@@ -26,6 +26,8 @@ SearchService::SearchService(const QString &hintro, const HostSystem &host, int 
       m_notifier(QLatin1String(identity::kName), QLatin1String(kIcon), QLatin1String(identity::kDesktopFileName))
 {
     setHostSystem(host);
+    // The service stays while it waits for the notification service's answer.
+    connect(&m_notifier, &Notifier::asking, this, &SearchService::called);
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
     connect(&m_idle, &QTimer::timeout, QCoreApplication::instance(), &QCoreApplication::quit);
