@@ -142,4 +142,18 @@ missing='Cannot find the document c:\\\\hintro\\\\solitare.txt'
     fail "the notification for Solitaire says: $said"
 [[ ! -s "$tmp/bin/xdg-open.runs" ]] || fail "a missing document was handed to xdg-open"
 echo "Enter on Solitaire, whose document is missing; the shell notified: $said"
+
+# --- The provider's own row, clicked: the window is started with what was typed. hintro is a
+# stand-in here that notes how it was started (the shell gives the search service no display).
+add_viewer "$prefix/bin/hintro"
+shell_eval 'Main.overview.show(); "shown"' >/dev/null
+wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
+shell_eval 'Main.overview.searchEntry.set_text("son cd"); "typed"' >/dev/null
+wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows no result of hintro: $(shown)"
+shell_eval "$ours.display.providerInfo.emit('clicked', 1); 'clicked'" >/dev/null
+wait_until 10 test -s "$prefix/bin/hintro.runs" || fail "the provider's row started nothing"
+launched=$(viewer_starts "$prefix/bin/hintro")
+[[ $launched == "4 --find -- son cd" ]] || fail "the provider's row started hintro as: $launched"
+notice=$(grep '^DESKTOP_STARTUP_ID=' "$prefix/bin/hintro.env" || true)
+echo "the provider's row started hintro ${launched#4 }${notice:+, with $notice}"
 echo "PASS: GNOME Shell found, showed and opened Sonic CD through the search provider, and told why Solitaire cannot open"
