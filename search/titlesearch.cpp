@@ -15,6 +15,7 @@ struct TitleSearch::Typed {
     };
     QList<Together> together;
     QString whole;                        // every word typed run together, numerals as digits
+    quint64 candidates = ~quint64(0);     // the titles that may hold every word, a bit each
 };
 
 namespace {
@@ -241,6 +242,13 @@ TitleSearch::TitleSearch(const QList<OfferedTitle> &titles)
             if (part.single)
                 m_words.append(part.text);
     }
+    if (m_titles.size() <= 64)
+        for (qsizetype position = 0; position < m_titles.size(); ++position)
+            for (const Part &part : m_titles[position].parts) {
+                m_firstLetters[part.text[0].unicode()] |= quint64(1) << position;
+                if (part.text.size() > 1)
+                    m_secondLetters[part.text[1].unicode()] |= quint64(1) << position;
+            }
     std::ranges::sort(m_words);
     m_words.erase(std::unique(m_words.begin(), m_words.end()), m_words.end());
 }
@@ -266,6 +274,17 @@ TitleSearch::Typed TitleSearch::typedOf(const QStringList &terms) const
         }
         typed.whole += asDigits(word);
     }
+    // The titles each word may be in, by the letters a part would start with: its first, or
+    // for a slip (as startsWithOneSlip tells) its first two against a part's first two.
+    QList<quint64> mayHold;
+    for (const QString &word : typed.words) {
+        const auto first = [this](QChar c) { return m_firstLetters.value(c.unicode()); };
+        const auto second = [this](QChar c) { return m_secondLetters.value(c.unicode()); };
+        quint64 titles = first(word[0]);
+        if (word.size() >= kSlipFrom)
+            titles |= first(word[1]) | second(word[0]) | second(word[1]);
+        mayHold.append(titles);
+    }
     // Typed words run together only as far as they still start a word of some title.
     QSet<QString> seen;
     for (qsizetype a = 0; a < words.size(); ++a) {
@@ -282,9 +301,14 @@ TitleSearch::Typed TitleSearch::typedOf(const QStringList &terms) const
             if (!seen.contains(key)) {
                 seen.insert(key);
                 typed.together.append(together);
+                for (qsizetype word : together.words)
+                    mayHold[word] |= m_firstLetters.value(together.text[0].unicode());
             }
         }
     }
+    if (m_titles.size() <= 64)
+        for (quint64 titles : mayHold)
+            typed.candidates &= titles;
     return typed;
 }
 
@@ -295,6 +319,8 @@ QList<qsizetype> TitleSearch::search(const Typed &typed, const QList<qsizetype> 
     const QSet<qsizetype> among = previous ? QSet<qsizetype>(previous->cbegin(), previous->cend()) : QSet<qsizetype>();
     QList<Rank> found;
     for (qsizetype position = 0; position < m_titles.size(); ++position) {
+        if (position < 64 && !(typed.candidates & (quint64(1) << position)))
+            continue;
         const std::optional<Rank> rank = rankOf(typed, m_titles[position], position);
         if (rank && (!previous || among.contains(position) || rank->slips > 0))
             found.append(*rank);

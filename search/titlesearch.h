@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,9 @@ private:
 
     QList<Title> m_titles;
     QStringList m_words;                 // the titles' own words, sorted, each once: for typed words taken together
+    // The titles (a bit each, where there are at most 64) with a part whose first letter, or
+    // second, is the key: most titles are passed over without a look at their parts.
+    QHash<char16_t, quint64> m_firstLetters, m_secondLetters;
 };
 
 // A result's id, "SYSTEM/KEY", and the title it stands for; nullopt for any other text.
