@@ -107,6 +107,7 @@ void tst_TitleSearch::found_data()
     row("the start of a system's word", { "win" }, { "Windows/Minesweeper", "Windows/Solitaire" });
     // One slip, from five letters.
     row("letter wrong", { "sonik" }, kSonics);
+    row("first letter wrong", { "zonic" }, kSonics);
     row("neighbours swapped", { "hegdehog" }, kHedgehogs);
     row("neighbours swapped at the end", { "hedgehgo" }, kHedgehogs);
     row("letter missing", { "hedgeog" }, kHedgehogs);
