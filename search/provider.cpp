@@ -17,7 +17,7 @@ constexpr int kPossibleMatch = 30;
 } // namespace
 
 SearchService::SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs)
-    : m_hintro(hintro), m_drive(drive), m_titleWords(wordsOfTitles(offeredTitles()))
+    : m_hintro(hintro), m_drive(drive), m_titleWords(wordsOfTitles(offeredTitles())), m_idleMs(idleMs)
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
@@ -27,7 +27,16 @@ SearchService::SearchService(const QString &hintro, const DocumentDrive &drive, 
 
 void SearchService::called()
 {
-    m_idle.start();
+    m_answered = true;
+    m_idle.start(m_idleMs);
+}
+
+// The runner sends Teardown after each of its sessions, also when this service has ended since
+// and the bus starts it again just for that: then it ends at once, as idle.
+void SearchService::tornDown()
+{
+    if (!m_answered)
+        m_idle.start(0);
 }
 
 QList<qsizetype> SearchService::matching(const QStringList &typed) const
@@ -54,6 +63,11 @@ const OfferedTitle *SearchService::titleOf(const QString &id) const
 bool SearchService::documentPresent(const OfferedTitle &title) const
 {
     return documentFiles(m_drive, { commandLineOf(title.key) }).first().present;
+}
+
+QString SearchService::description(const OfferedTitle &title) const
+{
+    return documentPresent(title) ? title.system : title.system + QStringLiteral(" \u2014 no document installed");
 }
 
 // hintro --open does the look-up, the checks and the viewer's start exactly as the window does.
@@ -109,12 +123,9 @@ QList<QVariantMap> ShellSearchProvider::GetResultMetas(const QStringList &identi
         const OfferedTitle *title = m_service->titleOf(id);
         if (!title)
             continue;
-        const QString description = m_service->documentPresent(*title)
-            ? title->system
-            : title->system + QStringLiteral(" \u2014 no document installed");
         metas.append({ { QStringLiteral("id"), id },
                        { QStringLiteral("name"), shownTitle(*title) },
-                       { QStringLiteral("description"), description },
+                       { QStringLiteral("description"), m_service->description(*title) },
                        { QStringLiteral("gicon"), QLatin1String(kIcon) } });
     }
     return metas;
@@ -138,6 +149,12 @@ RunnerProvider::RunnerProvider(SearchService *service)
 {
 }
 
+// The end of a query session: the service keeps nothing of one, so there is nothing to clear.
+void RunnerProvider::Teardown()
+{
+    m_service->tornDown();
+}
+
 QList<RunnerAction> RunnerProvider::Actions()
 {
     m_service->called();
@@ -155,7 +172,7 @@ QList<RunnerMatch> RunnerProvider::Match(const QString &query)
         const bool whole = searchWords({ title.key }) == typed;
         matches.append({ resultId(title), shownTitle(title), QLatin1String(kIcon),
                          whole ? kExactMatch : kPossibleMatch, 1.0 - double(i) / double(found.size()),
-                         { { QStringLiteral("subtext"), title.system } } });
+                         { { QStringLiteral("subtext"), m_service->description(title) } } });
     }
     return matches;
 }

@@ -26,10 +26,12 @@ public:
     SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs);
 
     void called();                        // each call from the bus holds off the idle end
+    void tornDown();                      // the runner's session is over: holds off nothing
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
+    QString description(const OfferedTitle &title) const;   // its system, and whether it is installed
     void open(const OfferedTitle &title) const;
     void startWindow() const;
 
@@ -39,6 +41,8 @@ private:
     DocumentDrive m_drive;
     QList<QStringList> m_titleWords;
     QTimer m_idle;
+    int m_idleMs;
+    bool m_answered = false;              // a call other than the runner's Teardown has come
 };
 
 // org.gnome.Shell.SearchProvider2
@@ -87,6 +91,7 @@ public:
     explicit RunnerProvider(SearchService *service);
 
 public slots:
+    void Teardown();
     QList<RunnerAction> Actions();
     QList<RunnerMatch> Match(const QString &query);
     void Run(const QString &matchId, const QString &actionId);

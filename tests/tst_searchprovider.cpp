@@ -394,12 +394,12 @@ void tst_SearchProvider::runner()
     QCOMPARE(matches[0].id, QStringLiteral("Sega CD/Sonic CD"));
     QCOMPARE(matches[0].text, QStringLiteral("Sonic CD"));
     QCOMPARE(matches[0].icon, QStringLiteral("hintro"));
-    QCOMPARE(matches[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega CD"));
+    QCOMPARE(matches[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega CD \u2014 no document installed"));
     const QList<RunnerMatch> dooms = matchesOf(call(kRunner, "Match", { QStringLiteral("Doom") }).arguments().value(0));
     QCOMPARE(dooms.size(), 3);
     QCOMPARE(dooms[0].text, QStringLiteral("Doom"));
-    QCOMPARE(dooms[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega 32X"));
-    QCOMPARE(dooms[1].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("DOS"));
+    QCOMPARE(dooms[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega 32X \u2014 no document installed"));
+    QCOMPARE(dooms[1].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("DOS \u2014 no document installed"));
     QVERIFY(dooms[0].relevance > dooms[2].relevance);
 
     const QDBusMessage actions = call(kRunner, "Actions", {});

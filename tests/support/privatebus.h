@@ -10,6 +10,12 @@
 //                                       Wayland socket d.waylandSocket(); d.clients() are the
 //                                       processes that connected, as "PID ARGUMENTS", and the
 //                                       connections are closed at once
+//   InstalledTree t; t.install()        the build installed into a temporary prefix t.prefix(),
+//                                       as cmake --install puts it there
+//   RunnerClient k; k.start(env)        KRunner's own library (KF5) loading the runners it finds
+//                                       in `env`'s data folders, as Plasma's KRunner does;
+//                                       k.ask("query son cd") its answer lines (see
+//                                       tests/krunnerclient/main.cpp)
 #pragma once
 
 #include "outside.h"
@@ -55,4 +61,27 @@ private:
     DisplayLock m_lock;
     std::unique_ptr<QLocalServer> m_x, m_xAbstract, m_wayland;
     QStringList m_clients;
+};
+
+class InstalledTree
+{
+public:
+    QString install() const;                          // "" on success, else why not
+    QString prefix() const { return m_dir.filePath(QStringLiteral("usr")); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class RunnerClient
+{
+public:
+    ~RunnerClient();
+    QString start(const QProcessEnvironment &env);    // "" on success, else why not
+    // The lines the client answers a command with, up to its "done"; an "error: ..." line
+    // where it timed out or ended.
+    QStringList ask(const QString &command, int timeoutMs = 30000);
+
+private:
+    QProcess m_client;
 };
