@@ -57,13 +57,16 @@ bool listTitles(const DriveFolder &drive)
     QStringList commandLines;
     for (const OfferedTitle &title : offered)
         commandLines << commandLineOf(title.key);
-    const QList<DocumentFile> files = drive.path.isEmpty() ? QList<DocumentFile>(offered.size()) : documentFiles({ drive.path, drive.problem }, commandLines);
+    commandLines << vocabularyCommandLine();        // the book's, last: "vocabulary" is no system
+    const QList<DocumentFile> files = drive.path.isEmpty() ? QList<DocumentFile>(commandLines.size()) : documentFiles({ drive.path, drive.problem }, commandLines);
     QByteArray lines;
-    for (qsizetype i = 0; i < offered.size(); ++i) {
+    for (qsizetype i = 0; i < commandLines.size(); ++i) {
         const DocumentFile &file = files[i];
         if (!file.refusal.isEmpty() && !drive.path.isEmpty())
             complain(file.refusal);
-        const QStringList fields = { offered[i].system, shownTitle(offered[i]), commandLines[i].section(QLatin1Char(' '), 1),
+        const bool title = i < offered.size();
+        const QStringList fields = { title ? offered[i].system : QStringLiteral("vocabulary"),
+                                     title ? shownTitle(offered[i]) : QStringLiteral("Vocabulary"), commandLines[i].section(QLatin1Char(' '), 1),
                                      outsideText(file.path), QLatin1String(file.present ? "present" : "missing") };
         lines += fields.join(QLatin1Char('\t')).toLocal8Bit() + '\n';
     }
