@@ -44,10 +44,8 @@ int main(int argc, char **argv)
         complain(QStringLiteral("no session bus: %1"), { bus.lastError().message().trimmed() });
         return 1;
     }
-    if (!bus.registerObject(QLatin1String(kObjectPath), &service, QDBusConnection::ExportAdaptors)
-        || !bus.registerService(QLatin1String(kServiceName))) {
-        complain(QStringLiteral("cannot take %1 on the session bus: %2"),
-                 { kServiceName, bus.lastError().message() });
+    if (const QString problem = service.serve(bus); !problem.isEmpty()) {
+        complain(QStringLiteral("%1"), { problem });
         return 1;
     }
     // The session is over when its bus goes: the service goes with it.

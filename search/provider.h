@@ -2,10 +2,13 @@
 #pragma once
 
 #include "catalogue.h"
+#include "desktopnames.h"
 #include "documentfiles.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,11 +16,24 @@
 #include <QTimer>
 #include <QVariantMap>
 
-inline constexpr char kServiceName[] = "org.quindral.hintro.SearchProvider";
-inline constexpr char kObjectPath[] = "/org/quindral/hintro/SearchProvider";
+inline constexpr const auto &kServiceName = desktopnames::kSearchBusName;
+inline constexpr const auto &kObjectPath = desktopnames::kSearchObjectPath;
+
+// What one call may ask, far above what a desktop sends: the shell asks metas for the few results
+// it shows and narrows among those it was given (the catalogue offers under 50 titles, with ids
+// under 50 characters), its terms are the words typed, and the runner's query is the line typed.
+// A call beyond them is answered org.freedesktop.DBus.Error.LimitsExceeded, naming the bound, and
+// costs nothing more. Within them the largest answer, placeholder metas for 1,000 ids of 1,000
+// characters, is a few megabytes, far below the 128 MiB a D-Bus message can carry.
+inline constexpr qsizetype kMostIds = 1000;          // result ids in one call
+inline constexpr qsizetype kLongestId = 1000;        // characters in one id
+inline constexpr qsizetype kMostTerms = 64;          // terms in one call
+inline constexpr qsizetype kLongestTerm = 256;       // characters in one term
+inline constexpr qsizetype kLongestQuery = 1024;     // characters in the runner's query
 
 // What the service does for both interfaces: it finds titles and opens them through hintro.
-class SearchService : public QObject
+// The bus's context of the call being answered is its own (QDBusContext), for its adaptors.
+class SearchService : public QObject, public QDBusContext
 {
     Q_OBJECT
 public:
@@ -25,7 +41,11 @@ public:
     // without a call.
     SearchService(const QString &hintro, const DriveFolder &drive, int idleMs);
 
-    void called();                        // each call from the bus holds off the idle end
+    // Serves its object and takes its bus name on `bus`; "" when done, else why not.
+    QString serve(const QDBusConnection &bus);
+    // Each call from the bus holds off the idle end, and says what it asks; false where that is
+    // beyond the bounds above, and then the call has been answered with the error.
+    bool called(const QStringList &ids = {}, const QStringList &terms = {}, qsizetype longestTerm = kLongestTerm);
     void tornDown();                      // the runner's session is over: holds off nothing
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
@@ -39,11 +59,14 @@ public:
 
 private:
     void start(const QStringList &arguments) const;
+    void idleOver();
+    void end();
     QString m_hintro;
     DriveFolder m_drive;
     QList<QStringList> m_titleWords;
+    QDBusConnection m_bus { QString() };
     QTimer m_idle;
-    int m_idleMs;
+    bool m_nameGiven = false;             // the bus name is given up: the service is ending
     bool m_answered = false;              // a call other than the runner's Teardown has come
 };
 
@@ -104,3 +127,4 @@ private:
 
 // The types above made known to the bus; once, before the service is registered.
 void registerSearchTypes();
+

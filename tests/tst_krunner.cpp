@@ -5,15 +5,12 @@
 
 #include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QTest>
 #include <csignal>
 #include <memory>
 
 namespace {
-constexpr char kService[] = "org.quindral.hintro.SearchProvider";
-constexpr char kPath[] = "/org/quindral/hintro/SearchProvider";
-const QString kSonicCd = QStringLiteral("org.quindral.hintro_Sega CD/Sonic CD");   // as KRunner names the match
-
 // The text and subtext of each match line of the client, in its order.
 QStringList shown(const QStringList &lines)
 {
@@ -35,8 +32,9 @@ public:
         m_monitor.kill();
         m_monitor.waitForFinished(5000);
     }
-    QString start(const SessionBus &bus)
+    QString start(const SessionBus &bus, const QString &service)
     {
+        m_service = service;
         if (const QString missing = missingProgram(QStringLiteral("dbus-monitor"), QStringLiteral("dbus-bin")); !missing.isEmpty())
             return missing;
         m_monitor.start(QStringLiteral("dbus-monitor"),
@@ -60,7 +58,7 @@ public:
         QList<QStringList> calls;
         for (const QString &line : m_lines.split(QLatin1Char('\n'))) {
             const QStringList f = line.split(QLatin1Char('\t'));      // type time serial sender destination ...
-            if (f.value(0) == QLatin1String("mc") && f.value(4) == QLatin1String(kService))
+            if (f.value(0) == QLatin1String("mc") && f.value(4) == m_service)
                 calls.append({ f.value(3), f.value(2) });
             else if ((f.value(0) == QLatin1String("mr") || f.value(0) == QLatin1String("err"))
                      && calls.contains(QStringList { f.value(4), f.value(5) }))
@@ -72,6 +70,7 @@ public:
 private:
     void read() { m_lines += QString::fromUtf8(m_monitor.readAllStandardOutput()); }
     QProcess m_monitor;
+    QString m_service;
     QString m_lines;
 };
 } // namespace
@@ -96,9 +95,12 @@ private:
     // The bus and the client, both finding the installed tree's files; the service ends after
     // `idleMs` without a call.
     void start(const QString &idleMs = QStringLiteral("60000"));
-    qint64 servicePid() const { return m_bus->ownerPid(QLatin1String(kService)); }
+    qint64 servicePid() const { return m_bus->ownerPid(m_service); }
+    QString sonicCd() const { return m_runner + QStringLiteral("_Sega CD/Sonic CD"); }   // as KRunner names the match
 
     InstalledTree m_tree;
+    // The runner's id, and the service and object it calls, as the installed plugin file names them.
+    QString m_runner, m_service, m_path;
     std::unique_ptr<ChildSetup> m_child;
     std::unique_ptr<SessionBus> m_bus;
     std::unique_ptr<RunnerClient> m_krunner;
@@ -108,6 +110,14 @@ void tst_KRunner::initTestCase()
 {
     if (const QString problem = m_tree.install(); !problem.isEmpty())
         QFAIL(qPrintable(problem));
+    const QDir plugins(m_tree.prefix() + QStringLiteral("/share/krunner/dbusplugins"));
+    const QStringList files = plugins.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString plugin = plugins.filePath(files[0]);
+    m_runner = keyOf(plugin, QStringLiteral("X-KDE-PluginInfo-Name"));
+    m_service = keyOf(plugin, QStringLiteral("X-Plasma-DBusRunner-Service"));
+    m_path = keyOf(plugin, QStringLiteral("X-Plasma-DBusRunner-Path"));
+    QVERIFY(!m_runner.isEmpty() && !m_service.isEmpty() && !m_path.isEmpty());
 }
 
 void tst_KRunner::init()
@@ -149,7 +159,7 @@ void tst_KRunner::loadsTheRunnerFromItsPluginFile()
 {
     start();
     QCOMPARE(m_krunner->ask(QStringLiteral("runners")),
-             QStringList { QStringLiteral("runner\torg.quindral.hintro\tHintro!\t2") });
+             QStringList { QStringLiteral("runner\t%1\tHintro!\t2").arg(m_runner) });
 }
 
 void tst_KRunner::matches_data()
@@ -190,7 +200,7 @@ void tst_KRunner::runsAMatch()
     m_child->addDocument(QStringLiteral("hintro/cdsonic.txt"));
     start();
     QCOMPARE(shown(m_krunner->ask(QStringLiteral("query son cd"))), QStringList { QStringLiteral("Sonic CD\tSega CD") });
-    QCOMPARE(m_krunner->ask(QStringLiteral("run ") + kSonicCd), QStringList());
+    QCOMPARE(m_krunner->ask(QStringLiteral("run ") + sonicCd()), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(shimRecord(viewer).arguments,
                               QStringList { m_child->driveFolder() + QStringLiteral("/hintro/cdsonic.txt") }, 10000);
 }
@@ -209,7 +219,7 @@ void tst_KRunner::teardownIsAnswered()
     QFETCH(bool, endedBefore);
     start();                                            // an idle time far longer than the test
     TeardownWatch watch;
-    if (const QString problem = watch.start(*m_bus); !problem.isEmpty())
+    if (const QString problem = watch.start(*m_bus, m_service); !problem.isEmpty())
         QFAIL(qPrintable(problem));
     QCOMPARE(shown(m_krunner->ask(QStringLiteral("query son cd"))).size(), 1);
     const qint64 session = servicePid();
@@ -233,7 +243,7 @@ void tst_KRunner::teardownHoldsOffNoIdleEnd()
     QCOMPARE(shown(m_krunner->ask(QStringLiteral("query son cd"))).size(), 1);
     const qint64 service = servicePid();
     QVERIFY(service > 0);
-    QDBusMessage teardown = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+    QDBusMessage teardown = QDBusMessage::createMethodCall(m_service, m_path,
                                                            QStringLiteral("org.kde.krunner1"), QStringLiteral("Teardown"));
     teardown.setAutoStartService(false);               // none started again once it has ended
     for (QDeadlineTimer deadline(8000); processStat(service).running() && !deadline.hasExpired();) {

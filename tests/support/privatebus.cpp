@@ -150,6 +150,17 @@ QString InstalledTree::install() const
     return run.status == 0 ? QString() : QStringLiteral("cmake --install failed: ") + run.errors;
 }
 
+QString keyOf(const QString &file, const QString &key)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : in.readAll().split('\n'))
+        if (line.startsWith(key.toUtf8() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    return QString();
+}
+
 RunnerClient::~RunnerClient()
 {
     m_client.closeWriteChannel();

@@ -11,7 +11,9 @@
 //                                       processes that connected, as "PID ARGUMENTS", and the
 //                                       connections are closed at once
 //   InstalledTree t; t.install()        the build installed into a temporary prefix t.prefix(),
-//                                       as cmake --install puts it there
+//                                       as cmake --install puts it there: one as a user's may
+//                                       be, with a space, a quote and a letter beyond ASCII
+//   keyOf(file, key)                    the value of KEY= in an installed key file
 //   RunnerClient k; k.start(env)        KRunner's own library (KF5) loading the runners it finds
 //                                       in `env`'s data folders, as Plasma's KRunner does;
 //                                       k.ask("query son cd") its answer lines (see
@@ -67,11 +69,14 @@ class InstalledTree
 {
 public:
     QString install() const;                          // "" on success, else why not
-    QString prefix() const { return m_dir.filePath(QStringLiteral("usr")); }
+    QString prefix() const { return m_dir.filePath(QStringLiteral("My Apps/it's caf\u00e9/usr")); }
 
 private:
     QTemporaryDir m_dir;
 };
+
+// "" where the file has no such key.
+QString keyOf(const QString &file, const QString &key);
 
 class RunnerClient
 {
