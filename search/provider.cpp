@@ -1,6 +1,10 @@
 // The search service's calls: every argument comes from the bus, so unknown ids and odd terms find nothing.
 #include "provider.h"
 
+#include "identity.h"
+#include "outsidetext.h"
+#include "internal/spawn.h"
+#include "process.h"
 #include "streams.h"
 #include "titlesearch.h"
 
@@ -8,8 +12,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDBusReply>
+#include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <algorithm>
 
 namespace {
@@ -20,9 +24,13 @@ constexpr int kExactMatch = 100;
 constexpr int kPossibleMatch = 30;
 } // namespace
 
-SearchService::SearchService(const QString &hintro, const DriveFolder &drive, int idleMs)
-    : m_hintro(hintro), m_drive(drive), m_titleWords(wordsOfTitles(offeredTitles()))
+SearchService::SearchService(const QString &hintro, const HostSystem &host, int idleMs)
+    : m_hintro(hintro), m_host(host), m_titleWords(wordsOfTitles(offeredTitles())),
+      m_notifier(QLatin1String(identity::kName), QLatin1String(kIcon), QLatin1String(identity::kDesktopFileName))
 {
+    setHostSystem(host);
+    // The service stays while it waits for the notification service's answer.
+    connect(&m_notifier, &Notifier::asking, this, [this] { m_idle.start(); });
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
     connect(&m_idle, &QTimer::timeout, this, &SearchService::idleOver);
@@ -131,7 +139,7 @@ bool SearchService::documentPresent(const OfferedTitle &title) const
 DocumentFile SearchService::documentOf(const OfferedTitle &title) const
 {
     const Document &row = *::documentOf(title.key);
-    return documentFile(m_drive, { QLatin1String(row.program), QLatin1String(row.path) });
+    return documentFile(m_host.drive, { QLatin1String(row.program), QLatin1String(row.path) });
 }
 
 QString SearchService::description(const OfferedTitle &title) const
@@ -139,26 +147,104 @@ QString SearchService::description(const OfferedTitle &title) const
     return documentPresent(title) ? title.system : title.system + QStringLiteral(" \u2014 no document installed");
 }
 
-// hintro --open does the look-up, the checks and the viewer's start exactly as the window does.
-void SearchService::open(const OfferedTitle &title) const
+// The title's own row of the document table, checked and started as the window's OK does it.
+void SearchService::open(const OfferedTitle &title, const Activation &activation)
 {
-    start({ QStringLiteral("--open"), title.key, QStringLiteral("--system"), title.system });
+    const Started started = tryStart(commandLineOf(title.key), noticeOf(activation));
+    if (started.task)
+        return;
+    complain(started.refusal);
+    tell(title, started.refusal, activation);
 }
 
-void SearchService::startWindow() const
+// The refusal as the window's box words it; for a document that is not there, also the DOS
+// document and the folder it goes into, as hintro --list names them. Where no notification
+// service answers, hintro shows the title's refusal in its own box.
+void SearchService::tell(const OfferedTitle &title, const QString &refusal, const Activation &activation)
 {
-    start({});
+    QString body = refusal;
+    const DocumentFile file = documentOf(title);
+    if (file.presence == DocumentFile::Missing && !file.path.isEmpty()) {
+        const QByteArray folder = file.path.left(file.path.lastIndexOf('/'));
+        body += QStringLiteral(" Its document %1 goes into the folder %2.")
+                    .arg(QLatin1String(::documentOf(title.key)->path), outsideText(folder));
+    }
+    const QString id = resultId(title);
+    m_notifier.notify(shownTitle(title) + QStringLiteral(" (") + title.system + QLatin1Char(')'), body,
+                      [this, id, activation] { start({ QStringLiteral("--open-id"), id }, activation); });
+}
+
+namespace {
+// What of the shell's terms the window is handed: more than any title has words, and longer
+// than any title.
+constexpr qsizetype kMostWindowTerms = 16;
+constexpr qsizetype kLongestWindowTerm = 200;
+} // namespace
+
+// The window, started as the desktop's own launch would; the terms are never options to it.
+void SearchService::startWindow(const QStringList &terms, const Activation &activation)
+{
+    QStringList arguments;
+    for (const QString &term : terms.mid(0, kMostWindowTerms))
+        if (!term.isEmpty())
+            arguments.append(term.left(kLongestWindowTerm));
+    if (!arguments.isEmpty())
+        arguments = QStringList { QStringLiteral("--find"), QStringLiteral("--") } + arguments;
+    start(arguments, activation);
 }
 
 // What goes wrong is said on stderr, which the session keeps in its log.
-void SearchService::start(const QStringList &arguments) const
+void SearchService::start(const QStringList &arguments, const Activation &activation)
 {
-    QProcess process;
-    process.setProgram(m_hintro);
-    process.setArguments(arguments);
-    if (!process.startDetached())
-        complain(QStringLiteral("cannot start %1: %2"), { m_hintro, process.errorString() });
+    QList<QByteArray> bytes;
+    for (const QString &argument : arguments)
+        bytes.append(argument.toUtf8());
+    QList<QByteArray> environment = m_host.environment;
+    for (const QByteArray &variable : noticeOf(activation)) {
+        const qsizetype equals = variable.indexOf('=');
+        environment = process::withVariable(environment, variable.left(equals), variable.mid(equals + 1));
+    }
+    const Spawned spawned = spawnDetached(QFile::encodeName(m_hintro), bytes, environment, m_host.childSetUp);
+    if (!spawned.pid)
+        complain(QStringLiteral("cannot start %1: %2"), { m_hintro, spawned.error });
 }
+
+namespace {
+// The start-up notice's variables; `sequence` tells this start's notice from the service's others.
+QList<QByteArray> startupNotice(const Activation &activation, qint64 pid, int sequence)
+{
+    QList<QByteArray> notice;
+    if (activation.timestamp != 0)
+        notice.append("DESKTOP_STARTUP_ID=hintro-search-provider-" + QByteArray::number(pid) + '-'
+                      + QByteArray::number(sequence) + "_TIME" + QByteArray::number(activation.timestamp));
+    if (!activation.token.isEmpty())
+        notice.append("XDG_ACTIVATION_TOKEN=" + activation.token.toLatin1());
+    return notice;
+}
+} // namespace
+
+QList<QByteArray> SearchService::noticeOf(const Activation &activation)
+{
+    return startupNotice(activation, QCoreApplication::applicationPid(), ++m_starts);
+}
+
+namespace {
+// Longer than any token a desktop hands out (KWin's are 36 characters).
+constexpr qsizetype kMostTokenLength = 256;
+} // namespace
+
+void SearchService::keepActivationToken(const QString &token)
+{
+    const bool printable = std::all_of(token.begin(), token.end(),
+                                       [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+    m_runnerToken = printable && token.size() <= kMostTokenLength ? token : QString();
+}
+
+Activation SearchService::runnerActivation()
+{
+    return { 0, std::exchange(m_runnerToken, QString()) };
+}
+
 
 namespace {
 QStringList idsOf(const QList<qsizetype> &positions)
@@ -215,19 +301,20 @@ QList<QVariantMap> ShellSearchProvider::GetResultMetas(const QStringList &identi
     return metas;
 }
 
-void ShellSearchProvider::ActivateResult(const QString &identifier, const QStringList &terms, uint)
+void ShellSearchProvider::ActivateResult(const QString &identifier, const QStringList &terms, uint timestamp)
 {
     if (!m_service->called({ identifier }, terms))
         return;
     if (const OfferedTitle *title = m_service->titleOf(identifier))
-        m_service->open(*title);
+        m_service->open(*title, { timestamp, {} });
 }
 
-void ShellSearchProvider::LaunchSearch(const QStringList &terms, uint)
+// The terms go to the window as the shell typed them; hintro bounds what it reads of them.
+void ShellSearchProvider::LaunchSearch(const QStringList &terms, uint timestamp)
 {
     if (!m_service->called({}, terms))
         return;
-    m_service->startWindow();
+    m_service->startWindow(terms, { timestamp, {} });
 }
 
 RunnerProvider::RunnerProvider(SearchService *service)
@@ -269,10 +356,18 @@ void RunnerProvider::Run(const QString &matchId, const QString &actionId)
 {
     if (!m_service->called({ matchId, actionId }))
         return;
+    const Activation activation = m_service->runnerActivation();
     if (!actionId.isEmpty())
         return;
     if (const OfferedTitle *title = m_service->titleOf(matchId))
-        m_service->open(*title);
+        m_service->open(*title, activation);
+}
+
+// On Wayland the runner hands over the token for the window a Run that follows opens.
+void RunnerProvider::SetActivationToken(const QString &token)
+{
+    m_service->called();
+    m_service->keepActivationToken(token);
 }
 
 QDBusArgument &operator<<(QDBusArgument &argument, const RunnerMatch &match)

@@ -83,6 +83,11 @@ private slots:
     void metasAsAsked_data();
     void metasAsAsked();
     void activateAndLaunch();
+    void activationReachesWhatStarts_data();
+    void activationReachesWhatStarts();
+    void refusalIsNotified_data();
+    void refusalIsNotified();
+    void refusalInTheBoxWithoutNotifications();
     void badInput_data();
     void badInput();
     void runner();
@@ -94,7 +99,7 @@ private slots:
     void endsWithItsBus();
     void refusesToStart_data();
     void refusesToStart();
-    void opensTheDocumentThroughHintro();
+    void opensTheDocumentAsOkDoes();
 
 private:
     // The child's surroundings, a display that notes its clients, and the bus, whose services
@@ -108,10 +113,15 @@ private:
     void verifyNoDisplayClient();
     // Waits until the shim standing in for hintro has been started `count` times in all.
     void waitForHintroStarts(int count);
+    // The shim viewer as notepad.exe, and the path it is handed for Sonic CD's document.
+    QString addViewer() { return m_viewer = m_child->addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce); }
+    QString sonicCdDocument() const { return m_child->driveFolder() + QStringLiteral("/hintro/cdsonic.txt"); }
+    void waitForViewerStarts(int count);
 
     InstalledTree m_real, m_shimmed;
     // The names the installed shell's file gives, and the icon of the entry it names.
     QString m_service, m_path, m_icon;
+    QString m_viewer;
     std::unique_ptr<ChildSetup> m_child;
     std::unique_ptr<DisplayRecorder> m_display;
     std::unique_ptr<SessionBus> m_bus;
@@ -186,6 +196,11 @@ void tst_SearchProvider::verifyNoDisplayClient()
 void tst_SearchProvider::waitForHintroStarts(int count)
 {
     QTRY_COMPARE_WITH_TIMEOUT(shimRecord(hintroShim()).runs.size(), count, 10000);
+}
+
+void tst_SearchProvider::waitForViewerStarts(int count)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(shimRecord(m_viewer).runs.size(), count, 10000);
 }
 
 void tst_SearchProvider::firstCallStartsTheService()
@@ -344,16 +359,164 @@ void tst_SearchProvider::metasAsAsked()
     QCOMPARE(shown, names);
 }
 
+// The service opens the title's own row, as OK does; hintro only for the window, with the words.
 void tst_SearchProvider::activateAndLaunch()
 {
+    addViewer();
     startBus(m_shimmed.prefix());
     call(kShell, "ActivateResult", { QStringLiteral("Sega 32X/Doom "), QStringList { QStringLiteral("doom") }, 0u });
+    waitForViewerStarts(1);
+    QCOMPARE(shimRecord(m_viewer).arguments, QStringList { m_child->driveFolder() + QStringLiteral("/hintro/doom32x.txt") });
+    call(kShell, "LaunchSearch", { QStringList { QStringLiteral("-doom"), QStringLiteral("--list"), QString() }, 0u });
     waitForHintroStarts(1);
-    QCOMPARE(shimRecord(hintroShim()).arguments,
-             (QStringList { "--open", "Doom ", "--system", "Sega 32X" }));
-    call(kShell, "LaunchSearch", { QStringList { QStringLiteral("doom") }, 0u });
+    QCOMPARE(shimRecord(hintroShim()).arguments, (QStringList { "--find", "--", "-doom", "--list" }));
+    call(kShell, "LaunchSearch", { QStringList(), 0u });
     waitForHintroStarts(2);
     QCOMPARE(shimRecord(hintroShim()).arguments, QStringList());
+    // What the window is handed is bounded: more words than a title has, each longer than any
+    // title, though within what the service takes in one call.
+    call(kShell, "LaunchSearch", { QStringList(64, QString(256, QLatin1Char('a'))), 0u });   // the service takes 64 of 256
+    waitForHintroStarts(3);
+    QCOMPARE(shimRecord(hintroShim()).arguments,
+             QStringList({ "--find", "--" }) + QStringList(16, QString(200, QLatin1Char('a'))));
+    QCOMPARE(shimRecord(m_viewer).runs.size(), 1);
+}
+
+// What the desktop hands over with an activation reaches what starts for it, and nothing else.
+void tst_SearchProvider::activationReachesWhatStarts_data()
+{
+    QTest::addColumn<QString>("serviceNotice");         // the service's own DESKTOP_STARTUP_ID and token; "" none
+    QTest::addColumn<QList<QVariantList>>("calls");     // { interface, method, args... }
+    QTest::addColumn<bool>("window");                   // hintro is what starts, not the viewer
+    QTest::addColumn<QString>("startupId");             // a pattern; "" for none
+    QTest::addColumn<QString>("token");                 // "" for none
+    const QString sonic = QStringLiteral("Sega CD/Sonic CD");
+    const QVariantList activate = { kShell, "ActivateResult", sonic, QStringList(), 1234u };
+    const QVariantList run = { kRunner, "Run", sonic, QString() };
+    const auto token = [](const QString &t) { return QVariantList { kRunner, "SetActivationToken", t }; };
+    const QString id1234 = QStringLiteral(R"(^hintro-search-provider-\d+-\d+_TIME1234$)");
+    QTest::newRow("shell: the key press's time") << "" << QList<QVariantList> { activate } << false << id1234 << "";
+    QTest::newRow("shell: no time") << "" << QList<QVariantList> { { kShell, "ActivateResult", sonic, QStringList(), 0u } }
+                                    << false << "" << "";
+    QTest::newRow("shell: the window, with its time")
+        << "" << QList<QVariantList> { { kShell, "LaunchSearch", QStringList { "sonic" }, 1234u } } << true << id1234 << "";
+    QTest::newRow("runner: its token") << "" << QList<QVariantList> { token("kwin-4f2a"), run } << false << "" << "kwin-4f2a";
+    QTest::newRow("runner: a token once") << "" << QList<QVariantList> { token("kwin-4f2a"), run, run } << false << "" << "";
+    QTest::newRow("runner: a token with a line break is not kept")
+        << "" << QList<QVariantList> { token("kwin\nDISPLAY=:9"), run } << false << "" << "";
+    QTest::newRow("runner: a token too long is not kept")
+        << "" << QList<QVariantList> { token(QString(300, QLatin1Char('t'))), run } << false << "" << "";
+    QTest::newRow("the service's own notice is never passed on")
+        << "own_TIME1" << QList<QVariantList> { { kShell, "ActivateResult", sonic, QStringList(), 0u } } << false << "" << "";
+    QTest::newRow("the service's own, replaced by the key press's") << "own_TIME1" << QList<QVariantList> { activate }
+                                                                     << false << id1234 << "";
+}
+
+void tst_SearchProvider::activationReachesWhatStarts()
+{
+    QFETCH(QString, serviceNotice);
+    QFETCH(QList<QVariantList>, calls);
+    QFETCH(bool, window);
+    QFETCH(QString, startupId);
+    QFETCH(QString, token);
+    addViewer();
+    if (!serviceNotice.isEmpty()) {
+        m_child->env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), serviceNotice);
+        m_child->env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), serviceNotice);
+    }
+    startBus(m_shimmed.prefix());
+    int starts = 0;
+    for (const QVariantList &c : calls) {
+        call(c[0].toByteArray().constData(), c[1].toByteArray().constData(), c.mid(2));
+        if (c[1] != QLatin1String("SetActivationToken"))
+            window ? waitForHintroStarts(++starts) : waitForViewerStarts(++starts);
+    }
+    const QStringList environment = shimRecord(window ? hintroShim() : m_viewer).environment;
+    const QStringList ids = environment.filter(QRegularExpression(QStringLiteral("^DESKTOP_STARTUP_ID=")));
+    const QStringList tokens = environment.filter(QRegularExpression(QStringLiteral("^XDG_ACTIVATION_TOKEN=")));
+    if (startupId.isEmpty()) {
+        QCOMPARE(ids, QStringList());
+    } else {
+        QCOMPARE(ids.size(), 1);
+        QVERIFY2(QRegularExpression(startupId).match(ids[0].section(QLatin1Char('='), 1)).hasMatch(), qPrintable(ids[0]));
+    }
+    QCOMPARE(tokens, token.isEmpty() ? QStringList() : QStringList { QStringLiteral("XDG_ACTIVATION_TOKEN=") + token });
+}
+
+// A title that cannot open is told in a notification, in the words of the window's box.
+void tst_SearchProvider::refusalIsNotified_data()
+{
+    QTest::addColumn<QByteArray>("interface");
+    QTest::addColumn<QString>("driveName");             // the drive folder's name in the child's folder
+    QTest::addColumn<bool>("present");                  // Sonic CD's document is there
+    QTest::addColumn<QString>("viewer");                // the one program on PATH; "" for none
+    QTest::addColumn<QStringList>("capabilities");
+    QTest::addColumn<QString>("body");                  // %D is the drive folder, as the body shows it
+    const QStringList markup = { "body", "body-markup" };
+    const QString noViewer = QStringLiteral("Cannot start notepad.exe: there is no program of that name on PATH, "
+                                            "and no xdg-open to stand in for it.");
+    const QString goesInto = QStringLiteral(R"( Its document c:\hintro\cdsonic.txt goes into the folder %D/hintro.)");
+    QTest::newRow("no viewer, and no document") << QByteArray(kShell) << "c" << false << "" << markup << noViewer + goesInto;
+    QTest::newRow("no viewer") << QByteArray(kShell) << "c" << true << "" << markup << noViewer;
+    QTest::newRow("no document, for xdg-open")
+        << QByteArray(kShell) << "c" << false << "xdg-open" << markup
+        << QStringLiteral(R"(Cannot find the document c:\hintro\cdsonic.txt (looked for %D/hintro/cdsonic.txt).)") + goesInto;
+    QTest::newRow("from the runner") << QByteArray(kRunner) << "c" << false << "" << markup << noViewer + goesInto;
+    QTest::newRow("markup in a path, read as markup") << QByteArray(kShell) << "<b>&amp;" << false << "" << markup
+                                                      << noViewer + goesInto;
+    QTest::newRow("markup in a path, plain body") << QByteArray(kShell) << "<b>&amp;" << false << ""
+                                                  << QStringList { "body" } << noViewer + goesInto;
+}
+
+void tst_SearchProvider::refusalIsNotified()
+{
+    QFETCH(QByteArray, interface);
+    QFETCH(QString, driveName);
+    QFETCH(bool, present);
+    QFETCH(QString, viewer);
+    QFETCH(QStringList, capabilities);
+    QFETCH(QString, body);
+    const QString drive = m_child->path(driveName);
+    QVERIFY(QDir().mkpath(drive));
+    m_child->env.insert(QStringLiteral("HINTRO_DRIVE_C"), drive);
+    m_child->env.insert(QStringLiteral("PATH"), m_child->viewerFolder());
+    if (!viewer.isEmpty())
+        m_child->addViewer(viewer, ShimEnd::AtOnce);
+    if (present)
+        m_child->addDocument(QStringLiteral("../") + driveName + QStringLiteral("/hintro/cdsonic.txt"));
+    startBus(m_shimmed.prefix());
+    NotificationServer notifications;
+    if (const QString problem = notifications.start(*m_bus, capabilities); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
+
+    if (interface == kShell)
+        call(kShell, "ActivateResult", { QStringLiteral("Sega CD/Sonic CD"), QStringList(), 0u });
+    else
+        call(kRunner, "Run", { QStringLiteral("Sega CD/Sonic CD"), QString() });
+    QTRY_COMPARE_WITH_TIMEOUT(notifications.notifications().size(), 1, 10000);
+    const Notification told = notifications.notifications().first();
+    QCOMPARE(told.appName, QStringLiteral("hintro"));
+    QCOMPARE(told.icon, QStringLiteral("hintro"));
+    QCOMPARE(told.summary, QStringLiteral("Sonic CD (Sega CD)"));
+    QCOMPARE(told.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.quindral.hintro"));
+    QString expected = body;
+    expected.replace(QLatin1String("%D"), drive);
+    if (capabilities.contains(QLatin1String("body-markup")))
+        expected = expected.toHtmlEscaped();
+    QCOMPARE(told.body, expected);
+    QCOMPARE(shimRecord(hintroShim()).runs, QStringList());     // no box besides
+}
+
+// Where no notification service answers, hintro's own box tells it, for exactly that result.
+void tst_SearchProvider::refusalInTheBoxWithoutNotifications()
+{
+    m_child->env.insert(QStringLiteral("PATH"), m_child->viewerFolder());
+    startBus(m_shimmed.prefix());
+    call(kShell, "ActivateResult", { QStringLiteral("Sega 32X/Doom "), QStringList(), 77u });
+    waitForHintroStarts(1);
+    const ShimRecord hintro = shimRecord(hintroShim());
+    QCOMPARE(hintro.arguments, (QStringList { "--open-id", "Sega 32X/Doom " }));
+    QCOMPARE(hintro.environment.filter(QRegularExpression(QStringLiteral("^DESKTOP_STARTUP_ID=.*_TIME77$"))).size(), 1);
 }
 
 // Each call of a row, then one that opens Sonic CD: that is the only start there is, and the same
@@ -430,6 +593,7 @@ void tst_SearchProvider::badInput()
     QFETCH(QByteArray, method);
     QFETCH(QVariantList, args);
     QFETCH(Answer, answer);
+    addViewer();
     startBus(m_shimmed.prefix());
     call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
     const qint64 service = servicePid();
@@ -458,13 +622,14 @@ void tst_SearchProvider::badInput()
     }
 
     call(kShell, "ActivateResult", { QStringLiteral("Sega CD/Sonic CD"), QStringList(), 0u });
-    waitForHintroStarts(1);
-    QCOMPARE(shimRecord(hintroShim()).arguments, (QStringList { "--open", "Sonic CD", "--system", "Sega CD" }));
+    waitForViewerStarts(1);
+    QCOMPARE(shimRecord(m_viewer).arguments, QStringList { sonicCdDocument() });
     QCOMPARE(servicePid(), service);                    // the same service answered throughout
 }
 
 void tst_SearchProvider::runner()
 {
+    addViewer();
     startBus(m_shimmed.prefix());
     const QList<RunnerMatch> matches = matchesOf(call(kRunner, "Match", { QStringLiteral("son cd") }).arguments().value(0));
     QCOMPARE(matches.size(), 1);
@@ -485,8 +650,8 @@ void tst_SearchProvider::runner()
     QCOMPARE(matchesOf(actions.arguments().value(0)).size(), 0);
 
     call(kRunner, "Run", { QStringLiteral("DOS/Doom"), QString() });
-    waitForHintroStarts(1);
-    QCOMPARE(shimRecord(hintroShim()).arguments, (QStringList { "--open", "Doom", "--system", "DOS" }));
+    waitForViewerStarts(1);
+    QCOMPARE(shimRecord(m_viewer).arguments, QStringList { m_child->driveFolder() + QStringLiteral("/hintro/doom.txt") });
 }
 
 void tst_SearchProvider::endsWhenIdleAndStartsAgain()
@@ -620,8 +785,8 @@ void tst_SearchProvider::refusesToStart()
     QVERIFY2(expected.match(said).hasMatch(), qPrintable(said));
 }
 
-// The real hintro of the same prefix opens the document as the window's OK does.
-void tst_SearchProvider::opensTheDocumentThroughHintro()
+// The document opens as the window's OK opens it, in the letter case it has on disk.
+void tst_SearchProvider::opensTheDocumentAsOkDoes()
 {
     const QString viewer = m_child->addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce);
     m_child->addDocument(QStringLiteral("hintro/CDSONIC.TXT"));
