@@ -1,8 +1,8 @@
 // Benchmark helper for Wayland desktops: starts a program and measures, from outside, the time
 // until its window is shown and its memory at that moment.
 //
-//   showwatch --x11 TITLE -- PROGRAM [ARG...]       through the X server in DISPLAY (XWayland)
-//   showwatch --wayland TITLE -- PROGRAM [ARG...]   natively, on the compositor in WAYLAND_DISPLAY
+//   showwatch [--smaps FILE] --x11 TITLE -- PROGRAM [ARG...]       through the X server in DISPLAY (XWayland)
+//   showwatch [--smaps FILE] --wayland TITLE -- PROGRAM [ARG...]   natively, on the compositor in WAYLAND_DISPLAY
 //
 // --x11: the window is shown when the X server maps the program's own window titled TITLE (the
 // one whose _NET_WM_PID is the program's): a window manager reparents it into a frame of its
@@ -15,7 +15,8 @@
 //
 // Prints one "name value" line each: "shown_ms" (from the fork), "shown_cpu_ms" (CPU time of all
 // its threads until stopped), "private_dirty_kb" (smaps_rollup) and "peak_rss_kb" (VmHWM) at
-// that moment, and with --wayland "requests" (the requests the program had sent until then,
+// that moment (with --smaps, its /proc/PID/smaps then is copied to FILE, mapping by mapping),
+// and with --wayland "requests" (the requests the program had sent until then,
 // the commit included). The program is ended before showwatch returns.
 #include <xcb/xcb.h>
 
@@ -78,6 +79,8 @@ double cpuMs(pid_t pid)
     return ns / 1e6;
 }
 
+std::string g_smapsFile;
+
 // The program held still while its memory is read: what it had at the moment it was seen shown.
 void report(pid_t pid, double shownMs)
 {
@@ -90,6 +93,10 @@ void report(pid_t pid, double shownMs)
     std::printf("private_dirty_kb %ld\n", procField(pid, "smaps_rollup", "Private_Dirty:"));
     std::printf("peak_rss_kb %ld\n", procField(pid, "status", "VmHWM:"));
     std::fflush(stdout);
+    if (!g_smapsFile.empty()) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+        std::ofstream(g_smapsFile) << in.rdbuf();
+    }
     kill(pid, SIGCONT);
 }
 
@@ -336,9 +343,14 @@ int watchWayland(const std::string &title, char **program)
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--smaps") == 0) {
+        g_smapsFile = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 5 || std::strcmp(argv[3], "--") != 0
         || (std::strcmp(argv[1], "--x11") != 0 && std::strcmp(argv[1], "--wayland") != 0))
-        die("usage: showwatch --x11|--wayland TITLE -- PROGRAM [ARG...]");
+        die("usage: showwatch [--smaps FILE] --x11|--wayland TITLE -- PROGRAM [ARG...]");
     std::fflush(stdout);
     return std::strcmp(argv[1], "--x11") == 0 ? watchX11(argv[2], argv + 4) : watchWayland(argv[2], argv + 4);
 }

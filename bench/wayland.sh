@@ -11,7 +11,8 @@
 # the bars: each at most 1.05 times the floor's; with --check it fails when one is not met.
 #
 #   bench/wayland.sh [--check] HINTRO FLOOR SHOWWATCH   (make bench, make bench-check)
-#   WAYLAND_RUNS=31 bench/wayland.sh ...                (starts of each, 21 unless told; at least 10)
+#   WAYLAND_RUNS=41 bench/wayland.sh ...                (starts of each, 31 unless told; at least 10)
+#   WAYLAND_KEEP=DIR bench/wayland.sh ...               (each start's figures kept in DIR)
 set -euo pipefail
 
 check=0
@@ -20,7 +21,7 @@ usage='usage: wayland.sh [--check] HINTRO FLOOR SHOWWATCH'
 hintro=${1:?$usage}
 floor=${2:?$usage}
 showwatch=${3:?$usage}
-runs=${WAYLAND_RUNS:-21}
+runs=${WAYLAND_RUNS:-31}
 (( runs >= 10 )) || { echo "wayland-bench: WAYLAND_RUNS must be at least 10" >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 fail() { echo "wayland-bench: $*" >&2; exit 2; }
@@ -37,6 +38,7 @@ stop() {   # PID: ends a process started here, and waits for it
 cleanup() {
     stop "$compositor"
     stop "$bus"
+    [[ -z ${WAYLAND_KEEP:-} ]] || { mkdir -p "$WAYLAND_KEEP"; cp "$tmp"/*.hintro "$tmp"/*.floor "$WAYLAND_KEEP"/ 2>/dev/null || true; }
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -46,8 +48,7 @@ need weston weston
 need Xwayland xwayland
 need gnome-shell gnome-shell
 need dbus-daemon dbus-daemon
-[[ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ]] ||
-    [[ -n $(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null) ]] ||
+[[ -n $(find /usr/lib/*/qt6/plugins/platforms -name 'libqwayland-generic.so' 2>/dev/null) ]] ||
     missing "Qt's Wayland platform plugin" qt6-wayland
 
 # One session bus for the compositor and both programs, as a desktop has, that starts no service:
@@ -95,8 +96,11 @@ start_compositor() {
         # The shell's own scale: the desktop's scaling factor, read from a key file of its own.
         printf "[org/gnome/shell]\nwelcome-dialog-last-shown-version='999'\n[org/gnome/desktop/interface]\nscaling-factor=uint32 %d\n" \
             "$scale" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+        # Its monitor at 240 Hz: the shell maps an X window at the next beat of its frame clock,
+        # and at 60 Hz that wait spread the map over 40 ms, both programs alike, so that medians
+        # of a few dozen starts differed by more than the bar from run to run.
         export WAYLAND_DISPLAY=wayland-0
-        GSETTINGS_BACKEND=keyfile gnome-shell --headless --wayland --virtual-monitor 1024x768 >"$log" 2>&1 &
+        GSETTINGS_BACKEND=keyfile gnome-shell --headless --wayland --virtual-monitor 1024x768@240 >"$log" 2>&1 &
         compositor=$!
         wait_until 60 grep -q 'Using public X11 display' "$log" || fail "GNOME Shell started no XWayland: $(tail -n 20 "$log")"
         export DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
@@ -115,6 +119,10 @@ measure() {
     local program=("$hintro") ; title='Hintro! v1.1'
     [[ $who == floor ]] && { program=("$floor" --fonts); title='Floor v1.1'; }
     platform=xcb; [[ $mode == wayland ]] && platform=wayland
+    # A compositor does its work at the beat of its frame clock (GNOME Shell maps an X window
+    # there): each start at a moment of its own in the beat, so that no program is favoured by
+    # the phase that the steady rhythm of the starts would give it.
+    sleep "$(printf '0.%03d' $(( RANDOM % 17 )))"
     out=$(env "$@" "$showwatch" "--$mode" "$title" -- "${program[@]}" -platform "$platform" 2>"$tmp/err") ||
         fail "$who, $key: $(cat "$tmp/err")"
     awk '{ v[$1] = $2 } END { print v["shown_ms"], v["shown_cpu_ms"], v["private_dirty_kb"], v["peak_rss_kb"] }' \
@@ -154,7 +162,7 @@ run_compositor() {   # NAME SCALE CONFIGURATION...
 
 began=$(now_ms)
 sync      # a program just linked counts its pages not yet written back as private dirty memory
-for name in weston gnome-shell; do
+for name in ${WAYLAND_COMPOSITORS:-weston gnome-shell}; do
     run_compositor "$name" 1 "$name/XWayland/1 x11" "$name/XWayland/Qt-2 x11 QT_SCALE_FACTOR=2" \
         "$name/native/1 wayland" "$name/native/Qt-2 wayland QT_SCALE_FACTOR=2"
     run_compositor "$name" 2 "$name/XWayland/own-2 x11" "$name/native/own-2 wayland"
