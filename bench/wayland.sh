@@ -7,8 +7,9 @@
 # and the private dirty memory at that moment: through XWayland, the X server's map of the
 # program's own window (not the frame the compositor puts it in); natively, the first commit of
 # the main window's surface with a buffer attached, as libwayland stamped it when the program sent
-# it (WAYLAND_DEBUG=client, which both programs pay alike). Prints the medians and the ratios, and
-# the bars: each at most 1.05 times the floor's; with --check it fails when one is not met.
+# it (WAYLAND_DEBUG=client, which both programs pay alike). Prints the medians, the median ratio
+# of the two starts of each round and the bars: each ratio at most 1.05; with --check it fails
+# when one is not met.
 #
 #   bench/wayland.sh [--check] HINTRO FLOOR SHOWWATCH   (make bench, make bench-check)
 #   WAYLAND_RUNS=41 bench/wayland.sh ...                (starts of each, 31 unless told; at least 10)
@@ -129,9 +130,14 @@ measure() {
         <<<"$out" >>"$(figures "$key" "$who")"
 }
 figures() { echo "$tmp/${1//\//_}.$2"; }   # the file of KEY's figures of PROGRAM-NAME
-median() {   # median of column $2 of file $1
-    awk -v col="$2" '{ print $col }' "$1" | LC_ALL=C sort -g |
-        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+middle() { LC_ALL=C sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { awk -v col="$2" '{ print $col }' "$1" | middle; }   # of column $2 of file $1
+# The median, over the rounds, of hintro's figure in column COL over the floor's of the same
+# round: the two starts of a round are next to each other, so that what the other work on the
+# machine does to both over the minutes of a run is left out of their ratio.
+paired_ratio() {   # KEY COL
+    paste -d ' ' "$(figures "$1" hintro)" "$(figures "$1" floor)" |
+        awk -v col="$2" '{ print $col / $(col + 4) }' | middle | xargs printf '%.3f'
 }
 
 # The starts on one compositor at one scale: each configuration "KEY MODE [VARIABLE=VALUE]", both
@@ -168,7 +174,8 @@ for name in ${WAYLAND_COMPOSITORS:-weston gnome-shell}; do
     run_compositor "$name" 2 "$name/XWayland/own-2 x11" "$name/native/own-2 wayland"
 done
 
-printf '%d starts of each, in turn; medians, hintro against the floor in its fonts (floor --fonts).\n' "$runs"
+printf '%d starts of each, in turn; medians, and the median ratio of hintro to the floor in its fonts\n' "$runs"
+printf '(floor --fonts) started beside it.\n'
 printf 'Scale: 1, Qt-2 (QT_SCALE_FACTOR=2) or own-2 (the compositor at scale 2). Shown: XWayland maps\n'
 printf 'the window, or the first frame is committed natively.\n'
 printf '  %-28s %22s %22s %22s\n' '' 'shown (ms)' 'CPU until shown (ms)' 'private dirty (KiB)'
@@ -177,16 +184,15 @@ for key in "${configurations[@]}"; do
     line=$(printf '  %-28s' "$key")
     for col in 1 2 3; do
         a=$(median "$(figures "$key" hintro)" "$col") b=$(median "$(figures "$key" floor)" "$col")
-        line+=$(printf ' %7.1f %7.1f %6s' "$a" "$b" "$(ratio "$a" "$b")")
+        line+=$(printf ' %7.1f %7.1f %6s' "$a" "$b" "$(paired_ratio "$key" "$col")")
     done
     echo "$line"
 done
 printf 'Wayland rows took %d s.\n' $(( ($(now_ms) - began) / 1000 ))
 
-col_ratio() { ratio "$(median "$(figures "$2" hintro)" "$1")" "$(median "$(figures "$2" floor)" "$1")"; }
 echo "bars:"
 for key in "${configurations[@]}"; do
-    bar "$key: shown, hintro / floor --fonts" "$(col_ratio 1 "$key")" 1.05
-    bar "$key: private dirty, hintro / floor --fonts" "$(col_ratio 3 "$key")" 1.05
+    bar "$key: shown, hintro / floor --fonts" "$(paired_ratio "$key" 1)" 1.05
+    bar "$key: private dirty, hintro / floor --fonts" "$(paired_ratio "$key" 3)" 1.05
 done
 end_bars "Wayland bar"
