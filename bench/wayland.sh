@@ -30,7 +30,7 @@ source "$here/bars.sh"
 source "$here/../tests/support/xserver.sh"      # what no run takes from the session; need, wait_until
 
 tmp=$(mktemp -d)
-bus= compositor=
+bus= compositor= compositor_log= compositor_scale= compositors=0
 stop() {   # PID: ends a process started here, and waits for it
     [[ -n $1 ]] || return 0
     kill "$1" 2>/dev/null || true
@@ -54,7 +54,8 @@ need dbus-daemon dbus-daemon
 
 # One session bus for the compositor and both programs, as a desktop has, that starts no service:
 # what would be started on demand (the accessibility bus, the shell's helpers) is not there, for
-# either program. GNOME Shell finds no logind on it and goes on without.
+# either program. It stands for the system bus too: GNOME Shell finds no logind there and goes
+# on without.
 cat >"$tmp/bus.conf" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -77,11 +78,12 @@ mkdir -p "$tmp/home" "$tmp/config/glib-2.0/settings" "$tmp/cache" "$tmp/data"
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_DATA_HOME=$tmp/data
 unset QT_QPA_PLATFORM XAUTHORITY
 
-# A compositor with its own runtime folder: NAME SCALE. Sets $compositor, DISPLAY (its XWayland),
-# WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
+# A compositor with its own runtime folder: NAME SCALE. Sets $compositor, $compositor_log,
+# DISPLAY (its XWayland), WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
 start_compositor() {
-    local name=$1 scale=$2 log=$tmp/$1-$2.log
-    export XDG_RUNTIME_DIR=$tmp/runtime-$name-$scale
+    local name=$1 scale=$2 log=$tmp/$1-$2-$(( ++compositors )).log
+    compositor_log=$log compositor_scale=$scale
+    export XDG_RUNTIME_DIR=$tmp/runtime-$compositors
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     unset DISPLAY XAUTHORITY
     case $name in
@@ -113,10 +115,12 @@ start_compositor() {
     wait_until 15 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "$name made no Wayland socket: $(tail -n 20 "$log")"
 }
 
-# One measured start: KEY PROGRAM-NAME MODE ENVIRONMENT; appends "shown_ms cpu_ms dirty_kb peak_kb".
+# One measured start: PROGRAM-NAME MODE ENVIRONMENT; prints "shown_ms cpu_ms dirty_kb peak_kb".
+# Fails when the compositor has ended (GNOME Shell 43 now and then falls over on its own); any
+# other failure ends the run.
 measure() {
-    local key=$1 who=$2 mode=$3 title platform out
-    shift 3
+    local who=$1 mode=$2 title platform out
+    shift 2
     local program=("$hintro") ; title='Hintro! v1.1'
     [[ $who == floor ]] && { program=("$floor" --fonts); title='Floor v1.1'; }
     platform=xcb; [[ $mode == wayland ]] && platform=wayland
@@ -124,10 +128,31 @@ measure() {
     # there): each start at a moment of its own in the beat, so that no program is favoured by
     # the phase that the steady rhythm of the starts would give it.
     sleep "$(printf '0.%03d' $(( RANDOM % 17 )))"
-    out=$(env "$@" "$showwatch" "--$mode" "$title" -- "${program[@]}" -platform "$platform" 2>"$tmp/err") ||
-        fail "$who, $key: $(cat "$tmp/err")"
-    awk '{ v[$1] = $2 } END { print v["shown_ms"], v["shown_cpu_ms"], v["private_dirty_kb"], v["peak_rss_kb"] }' \
-        <<<"$out" >>"$(figures "$key" "$who")"
+    out=$(env "$@" "$showwatch" "--$mode" "$title" -- "${program[@]}" -platform "$platform" 2>"$tmp/err") || {
+        wait_until 2 eval '! kill -0 "$compositor" 2>/dev/null' && return 1
+        fail "$who: $(cat "$tmp/err")"
+    }
+    awk '{ v[$1] = $2 } END { print v["shown_ms"], v["shown_cpu_ms"], v["private_dirty_kb"], v["peak_rss_kb"] }' <<<"$out"
+}
+# One round of a configuration: KEY MODE FIRST ENVIRONMENT, FIRST (hintro or floor) started
+# first; appends each program's figures to its file. Should the compositor end meanwhile, it is
+# started again, and the round measured again on it.
+round() {
+    local key=$1 mode=$2 first=$3 second=hintro a b status tries
+    shift 3
+    [[ $first == hintro ]] && second=floor
+    for (( tries = 0; ; tries++ )); do
+        status=0
+        a=$(measure "$first" "$mode" "$@") && b=$(measure "$second" "$mode" "$@") || status=$?
+        (( status == 0 )) && break
+        (( status == 1 )) || exit "$status"                     # said why already
+        (( tries < 3 )) || fail "$key: the compositor ended again and again: $(tail -n 20 "$compositor_log")"
+        echo "wayland-bench: $key: the compositor ended ($(tail -n 1 "$compositor_log")); started again" >&2
+        wait "$compositor" 2>/dev/null || true
+        start_compositor "${key%%/*}" "$compositor_scale"
+    done
+    echo "$a" >>"$(figures "$key" "$first")"
+    echo "$b" >>"$(figures "$key" "$second")"
 }
 figures() { echo "$tmp/${1//\//_}.$2"; }   # the file of KEY's figures of PROGRAM-NAME
 middle() { LC_ALL=C sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -150,17 +175,13 @@ run_compositor() {   # NAME SCALE CONFIGURATION...
     for c in "$@"; do
         read -r key mode extra <<<"$c"
         configurations+=("$key")
-        measure "$key" hintro "$mode" $extra; measure "$key" floor "$mode" $extra
+        round "$key" "$mode" hintro $extra
         rm -f "$(figures "$key" hintro)" "$(figures "$key" floor)"
     done
     for (( i = 1; i <= runs; i++ )); do
         for c in "$@"; do
             read -r key mode extra <<<"$c"
-            if (( i % 2 )); then
-                measure "$key" hintro "$mode" $extra; measure "$key" floor "$mode" $extra
-            else
-                measure "$key" floor "$mode" $extra; measure "$key" hintro "$mode" $extra
-            fi
+            if (( i % 2 )); then round "$key" "$mode" hintro $extra; else round "$key" "$mode" floor $extra; fi
         done
     done
     stop "$compositor"; compositor=
