@@ -1,8 +1,8 @@
 // Benchmark helper for Wayland desktops: starts a program and measures, from outside, the time
 // until its window is shown and its memory at that moment.
 //
-//   showwatch [--smaps FILE] --x11 TITLE -- PROGRAM [ARG...]       through the X server in DISPLAY (XWayland)
-//   showwatch [--smaps FILE] --wayland TITLE -- PROGRAM [ARG...]   natively, on the compositor in WAYLAND_DISPLAY
+//   showwatch [--smaps FILE] --x11 TITLE -- PROGRAM [ARG...]      through XWayland, in DISPLAY
+//   showwatch [--smaps FILE] --wayland TITLE -- PROGRAM [ARG...]  natively, in WAYLAND_DISPLAY
 //
 // --x11: the window is shown when the X server maps the program's own window titled TITLE (the
 // one whose _NET_WM_PID is the program's): a window manager reparents it into a frame of its
@@ -15,9 +15,9 @@
 //
 // Prints one "name value" line each: "shown_ms" (from the fork), "shown_cpu_ms" (CPU time of all
 // its threads until stopped), "private_dirty_kb" (smaps_rollup) and "peak_rss_kb" (VmHWM) at
-// that moment (with --smaps, its /proc/PID/smaps then is copied to FILE, mapping by mapping),
-// and with --wayland "requests" (the requests the program had sent until then,
-// the commit included). The program is ended before showwatch returns.
+// that moment, and with --wayland "requests" (the requests the program had sent until then, the
+// commit included). With --smaps, the program's /proc/PID/smaps of that moment is copied to
+// FILE. The program is ended before showwatch returns.
 #include <xcb/xcb.h>
 
 #include <cerrno>

@@ -39,7 +39,10 @@ stop() {   # PID: ends a process started here, and waits for it
 cleanup() {
     stop "$compositor"
     stop "$bus"
-    [[ -z ${WAYLAND_KEEP:-} ]] || { mkdir -p "$WAYLAND_KEEP"; cp "$tmp"/*.hintro "$tmp"/*.floor "$WAYLAND_KEEP"/ 2>/dev/null || true; }
+    if [[ -n ${WAYLAND_KEEP:-} ]]; then
+        mkdir -p "$WAYLAND_KEEP"
+        cp "$tmp"/*.hintro "$tmp"/*.floor "$WAYLAND_KEEP"/ 2>/dev/null || true
+    fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -73,7 +76,8 @@ EOF
 dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=3 3>"$tmp/bus.address" >"$tmp/bus.log" 2>&1 &
 bus=$!
 wait_until 10 grep -q 'unix:' "$tmp/bus.address" || fail "the session bus did not start: $(cat "$tmp/bus.log")"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address") DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address")
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address")
+export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$tmp/home" "$tmp/config/glib-2.0/settings" "$tmp/cache" "$tmp/data"
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_DATA_HOME=$tmp/data
 unset QT_QPA_PLATFORM XAUTHORITY
@@ -92,27 +96,31 @@ start_compositor() {
         weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --scale="$scale" \
             --xwayland --no-config --socket="$WAYLAND_DISPLAY" --log="$log" >/dev/null 2>&1 &
         compositor=$!
-        wait_until 15 grep -q 'xserver listening on display' "$log" || fail "weston started no XWayland: $(cat "$log")"
+        wait_until 15 grep -q 'xserver listening on display' "$log" ||
+            fail "weston started no XWayland: $(cat "$log")"
         export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
         ;;
     gnome-shell)
         # The shell's own scale: the desktop's scaling factor, read from a key file of its own.
-        printf "[org/gnome/shell]\nwelcome-dialog-last-shown-version='999'\n[org/gnome/desktop/interface]\nscaling-factor=uint32 %d\n" \
-            "$scale" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+        printf '%s\n' '[org/gnome/shell]' "welcome-dialog-last-shown-version='999'" \
+            '[org/gnome/desktop/interface]' "scaling-factor=uint32 $scale" \
+            >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
         # Its monitor at 240 Hz: the shell maps an X window at the next beat of its frame clock,
         # and at 60 Hz that wait spread the map over 40 ms, both programs alike, so that medians
         # of a few dozen starts differed by more than the bar from run to run.
         export WAYLAND_DISPLAY=wayland-0
         GSETTINGS_BACKEND=keyfile gnome-shell --headless --wayland --virtual-monitor 1024x768@240 >"$log" 2>&1 &
         compositor=$!
-        wait_until 60 grep -q 'Using public X11 display' "$log" || fail "GNOME Shell started no XWayland: $(tail -n 20 "$log")"
+        wait_until 60 grep -q 'Using public X11 display' "$log" ||
+            fail "GNOME Shell started no XWayland: $(tail -n 20 "$log")"
         export DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
         wait_until 15 eval 'ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* >/dev/null 2>&1' ||
             fail "GNOME Shell's XWayland has no authority file"
         export XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -n 1)
         ;;
     esac
-    wait_until 15 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "$name made no Wayland socket: $(tail -n 20 "$log")"
+    wait_until 15 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ||
+        fail "$name made no Wayland socket: $(tail -n 20 "$log")"
 }
 
 # One measured start: PROGRAM-NAME MODE ENVIRONMENT; prints "shown_ms cpu_ms dirty_kb peak_kb".
@@ -132,7 +140,8 @@ measure() {
         wait_until 2 eval '! kill -0 "$compositor" 2>/dev/null' && return 1
         fail "$who: $(cat "$tmp/err")"
     }
-    awk '{ v[$1] = $2 } END { print v["shown_ms"], v["shown_cpu_ms"], v["private_dirty_kb"], v["peak_rss_kb"] }' <<<"$out"
+    awk '{ v[$1] = $2 }
+         END { print v["shown_ms"], v["shown_cpu_ms"], v["private_dirty_kb"], v["peak_rss_kb"] }' <<<"$out"
 }
 # One round of a configuration: KEY MODE FIRST ENVIRONMENT, FIRST (hintro or floor) started
 # first; appends each program's figures to its file. Should the compositor end meanwhile, it is
@@ -155,7 +164,9 @@ round() {
     echo "$b" >>"$(figures "$key" "$second")"
 }
 figures() { echo "$tmp/${1//\//_}.$2"; }   # the file of KEY's figures of PROGRAM-NAME
-middle() { LC_ALL=C sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+middle() {   # the median of the numbers read, one a line
+    LC_ALL=C sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 median() { awk -v col="$2" '{ print $col }' "$1" | middle; }   # of column $2 of file $1
 # The median, over the rounds, of hintro's figure in column COL over the floor's of the same
 # round: the two starts of a round are next to each other, so that what the other work on the
