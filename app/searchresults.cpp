@@ -10,7 +10,7 @@
 
 std::optional<OfferedTitle> bestMatch(const QStringList &terms)
 {
-    const QList<qsizetype> found = titlesFound(searchWords(terms), wordsOfTitles(offeredTitles()));
+    const QList<qsizetype> found = TitleSearch(offeredTitles()).found(terms);
     if (found.isEmpty())
         return std::nullopt;
     return offeredTitles()[found.first()];

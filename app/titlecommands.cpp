@@ -6,6 +6,7 @@
 #include "outsidetext.h"
 #include "startprogram.h"
 #include "streams.h"
+#include "titlesearch.h"
 
 #include <QStringList>
 #include <variant>
@@ -20,11 +21,7 @@ QString matchable(const QString &text)
         ++from;
     while (to > from && text[to - 1] == QLatin1Char(' '))
         --to;
-    QString folded = text.mid(from, to - from);
-    for (QChar &c : folded)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return folded;
+    return folded(text.mid(from, to - from), Folding::Case);
 }
 
 QString shellQuoted(const QString &text)
@@ -32,6 +29,22 @@ QString shellQuoted(const QString &text)
     QString quoted = text;
     quoted.replace(QLatin1String("'"), QLatin1String("'\\''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// "did you mean 'TITLE' (SYSTEM), ...?" with up to five titles the desktop's search finds for
+// what was typed (on `system` only, where one is named); "" where it finds none.
+QString suggestions(const QString &typed, const QString &system)
+{
+    const QList<OfferedTitle> &offered = offeredTitles();
+    QStringList named;
+    for (qsizetype position : TitleSearch(offered).found({ typed })) {
+        if (!system.isEmpty() && offered[position].system != system)
+            continue;
+        named << QStringLiteral("'%1' (%2)").arg(shownTitle(offered[position]), offered[position].system);
+        if (named.size() == 5)
+            break;
+    }
+    return named.isEmpty() ? QString() : QStringLiteral("did you mean %1?").arg(named.join(QLatin1String(", ")));
 }
 
 int start(const QString &commandLine)
@@ -100,9 +113,13 @@ std::variant<OfferedTitle, QString> titleNamed(const QString &title, const std::
     if (system && systemNamed.isEmpty())
         return QStringLiteral("no system '%1' for the title %2; the systems are %3")
             .arg(outsideText(*system), named, systemsOffered().join(QLatin1String(", ")));
-    if (found.isEmpty())
-        return system ? QStringLiteral("%1 has no title %2; 'hintro --list' shows each system's titles").arg(systemNamed, named)
-                      : QStringLiteral("no list offers the title %1; 'hintro --list' shows the titles").arg(named);
+    if (found.isEmpty()) {
+        QString hint = suggestions(title, systemNamed);
+        if (hint.isEmpty())
+            hint = system ? QStringLiteral("'hintro --list' shows each system's titles") : QStringLiteral("'hintro --list' shows the titles");
+        return system ? QStringLiteral("%1 has no title %2; %3").arg(systemNamed, named, hint)
+                      : QStringLiteral("no list offers the title %1; %2").arg(named, hint);
+    }
     if (found.size() > 1)
         return pickOne(named, found);
     return found.first();

@@ -2,7 +2,10 @@
 # Search benchmark on a private session bus: hintro-search-provider against the floor program
 # (Qt Core and Qt D-Bus answering an empty list), both started by the bus on their first call.
 # The time from the first call on a bus where the service is not running to its answer, median
-# of RUNS starts each, and the median of 1,000 warm GetInitialResultSet round trips each.
+# of RUNS starts each, and the median of 1,000 warm GetInitialResultSet round trips each, of
+# "son cd" and of five words with a slip in one ("sonic the hedgehgo sega genesis"). The service
+# reads a drive folder of its own holding two of the three documents those five words find, so
+# that it checks them to put the installed ones first.
 # Prints the figures and whether each bar is met; with --check it also fails when one is not.
 #
 #   bench/search.sh [--check] PROVIDER FLOOR SEARCHBENCH   (make bench, make bench-check)
@@ -24,7 +27,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-mkdir -p "$tmp/services"
+mkdir -p "$tmp/services" "$tmp/drive_c/hintro"
+echo hints >"$tmp/drive_c/hintro/sonic2.txt"
+echo hints >"$tmp/drive_c/hintro/SONIC3.TXT"
 printf '[D-BUS Service]\nName=org.quindral.hintro.SearchProvider\nExec=%s\n' "$provider" \
     >"$tmp/services/org.quindral.hintro.SearchProvider.service"
 printf '[D-BUS Service]\nName=org.quindral.hintro.SearchFloor\nExec=%s\n' "$floor" \
@@ -44,7 +49,7 @@ cat >"$tmp/bus.conf" <<CONF
 </busconfig>
 CONF
 mkfifo "$tmp/address"
-env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY \
+env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY HINTRO_DRIVE_C="$tmp/drive_c" \
     dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=1 >"$tmp/address" 2>"$tmp/daemon.err" &
 daemon=$!
 read -r address <"$tmp/address"
@@ -53,12 +58,15 @@ out=$(DBUS_SESSION_BUS_ADDRESS=$address "$searchbench" "$runs" 1000) ||
 value() { awk -v k="$1" -v n="$2" '$1 == k && $2 == n { print $3 }' <<<"$out"; }
 act=$(value activation_ms service) act_floor=$(value activation_ms floor)
 warm=$(value warm_us service) warm_floor=$(value warm_us floor)
+slip=$(value warm_slip_us service) slip_floor=$(value warm_slip_us floor)
 printf 'desktop search: %d starts by the bus and 1000 warm queries of each, alternated; medians:\n' "$runs"
 printf '  %-36s %10s %10s %8s\n' '' service floor ratio
 printf '  %-36s %10.2f %10.2f %8s\n' 'first call to its answer (ms)' "$act" "$act_floor" "$(ratio "$act" "$act_floor")"
 printf '  %-36s %10.1f %10.1f %8s\n' 'warm GetInitialResultSet (us)' "$warm" "$warm_floor" "$(ratio "$warm" "$warm_floor")"
+printf '  %-36s %10.1f %10.1f %8s\n' '  five words, one slip (us)' "$slip" "$slip_floor" "$(ratio "$slip" "$slip_floor")"
 
 echo "bars:"
 bar 'search service start to first answer, service / floor' "$(ratio "$act" "$act_floor")" 1.10
 bar 'warm search round trip, service / floor' "$(ratio "$warm" "$warm_floor")" 1.10
+bar 'warm search, five words with a slip, service / floor' "$(ratio "$slip" "$slip_floor")" 1.10
 end_bars 'search bar'

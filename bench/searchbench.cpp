@@ -1,8 +1,10 @@
 // Times the search service against the floor on the session bus it is given: the first call
 // on a bus where the service is not running, until its answer (the bus starts the service),
-// and warm calls of GetInitialResultSet. Each activated service is ended again before the next.
+// and warm calls of GetInitialResultSet, of a short query and of five words with a slip in one.
+// Each activated service is ended again before the next.
 //
-//   searchbench RUNS WARM      prints "activation_ms NAME MEDIAN" and "warm_us NAME MEDIAN"
+//   searchbench RUNS WARM      prints "activation_ms NAME MEDIAN", "warm_us NAME MEDIAN" and
+//                              "warm_slip_us NAME MEDIAN"
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -19,6 +21,9 @@ namespace {
 const QStringList kServices = { QStringLiteral("org.quindral.hintro.SearchProvider"),
                                 QStringLiteral("org.quindral.hintro.SearchFloor") };
 const QStringList kTerms = { QStringLiteral("son"), QStringLiteral("cd") };
+// The three hedgehogs: a slip, a word through the system and an order to make among them.
+const QStringList kSlipTerms = { QStringLiteral("sonic"), QStringLiteral("the"), QStringLiteral("hedgehgo"),
+                                 QStringLiteral("sega"), QStringLiteral("genesis") };
 
 double median(QList<double> values)
 {
@@ -28,12 +33,12 @@ double median(QList<double> values)
 }
 
 // One GetInitialResultSet round trip, in microseconds; -1 where it failed.
-double query(QDBusConnection &bus, const QString &service)
+double query(QDBusConnection &bus, const QString &service, const QStringList &terms = kTerms)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/quindral/hintro/SearchProvider"),
                                                        QStringLiteral("org.gnome.Shell.SearchProvider2"),
                                                        QStringLiteral("GetInitialResultSet"));
-    call << kTerms;
+    call << terms;
     QElapsedTimer clock;
     clock.start();
     const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
@@ -66,7 +71,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: searchbench RUNS WARM, on a session bus\n");
         return 2;
     }
-    QList<double> activation[2], round[2];
+    QList<double> activation[2], round[2], slipRound[2];
     // A first start of each warms the file cache; it is not counted.
     for (int s = 0; s < 2; ++s)
         if (query(bus, kServices[s]) < 0 || !endService(bus, kServices[s]))
@@ -84,15 +89,17 @@ int main(int argc, char **argv)
             return 1;
     for (int i = 0; i < warm; ++i)
         for (int s = 0; s < 2; ++s) {
-            const double us = query(bus, kServices[s]);
-            if (us < 0)
+            const double us = query(bus, kServices[s]), slipUs = query(bus, kServices[s], kSlipTerms);
+            if (us < 0 || slipUs < 0)
                 return 1;
             round[s].append(us);
+            slipRound[s].append(slipUs);
         }
     for (int s = 0; s < 2; ++s) {
         endService(bus, kServices[s]);
         std::printf("activation_ms %s %.3f\n", s ? "floor" : "service", median(activation[s]));
         std::printf("warm_us %s %.1f\n", s ? "floor" : "service", median(round[s]));
+        std::printf("warm_slip_us %s %.1f\n", s ? "floor" : "service", median(slipRound[s]));
     }
     return 0;
 }

@@ -219,3 +219,48 @@ QString vocabularyCommandLine()
 {
     return commandLineOf(kVocabulary);
 }
+
+namespace {
+QString asciiLowered(QStringView text)
+{
+    QString lower = text.toString();
+    for (QChar &c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return lower;
+}
+
+// Decomposed first, so that an accent is a mark of its own, and again after the case is
+// folded, which may leave a text no longer in that form; then the marks are dropped.
+void appendForgiven(QStringView text, QString &into)
+{
+    const QString letters = text.toString().normalized(QString::NormalizationForm_KD).toCaseFolded()
+                                .normalized(QString::NormalizationForm_KD);
+    for (char32_t c : QStringView(letters).toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_SpacingCombining
+            && category != QChar::Mark_Enclosing)
+            into.append(QChar::fromUcs4(c));
+    }
+}
+} // namespace
+
+QString folded(const QString &text, Folding folding)
+{
+    // ASCII text has no compatibility forms nor accents: its case is all there is to fold.
+    if (folding == Folding::Case || std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; }))
+        return asciiLowered(text);
+    // In pieces: Qt takes time that grows with the square of a text's length to decompose it, and
+    // each letter decomposes alone (the marks' order, which pieces could change, is dropped).
+    constexpr qsizetype kPiece = 64;
+    QString forgiven;
+    forgiven.reserve(text.size());
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = std::min(from + kPiece, text.size());
+        if (to < text.size() && text[to].isLowSurrogate())
+            --to;
+        appendForgiven(QStringView(text).sliced(from, to - from), forgiven);
+        from = to;
+    }
+    return forgiven;
+}

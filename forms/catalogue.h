@@ -47,3 +47,11 @@ QString commandLineOf(const Document &document);    // "PROGRAM PATH"
 QString commandLineOf(const QString &key);          // that of the row whose key is exactly key; "" for none
 const Document &vocabulary();                       // the book's document, with no title
 QString vocabularyCommandLine();
+
+// A text typed by a user as the catalogue's look-ups compare it with titles and systems.
+enum class Folding {
+    Case,       // ASCII letters in either case, nothing else: the exact look-ups ("DOOM" is "doom")
+    Forgiving,  // compatibility forms, the case of any letter and accents too: the desktop's
+                // search and the suggestions ("ＤＯＯＭ", "Dôom" and "DOOM" are "doom", "ﬁ" is "fi")
+};
+QString folded(const QString &text, Folding folding);

@@ -22,10 +22,12 @@ constexpr const auto &kIcon = desktopnames::kIcon;   // the program's icon, as i
 // The runner's kinds of match: one that is the whole title, or one of several possible.
 constexpr int kExactMatch = 100;
 constexpr int kPossibleMatch = 30;
+
+constexpr qint64 kInstalledForMs = 1000;   // how long the search's order trusts a presence checked
 } // namespace
 
 SearchService::SearchService(const QString &hintro, const HostSystem &host, int idleMs)
-    : m_hintro(hintro), m_host(host), m_titleWords(wordsOfTitles(offeredTitles())),
+    : m_hintro(hintro), m_host(host), m_search(offeredTitles()),
       m_notifier(QLatin1String(identity::kName), QLatin1String(kIcon), QLatin1String(identity::kDesktopFileName))
 {
     setHostSystem(host);
@@ -112,7 +114,7 @@ void SearchService::tornDown()
 
 QList<qsizetype> SearchService::matching(const QStringList &typed) const
 {
-    return titlesFound(searchWords(typed), m_titleWords);
+    return m_search.found(typed, [this](const QList<qsizetype> &positions) { return installed(positions); });
 }
 
 QList<qsizetype> SearchService::narrow(const QStringList &previousIds, const QStringList &typed) const
@@ -121,7 +123,12 @@ QList<qsizetype> SearchService::narrow(const QStringList &previousIds, const QSt
     for (const QString &id : previousIds)
         if (const std::optional<qsizetype> position = titleOfResult(id, offeredTitles()))
             among.append(*position);
-    return titlesFound(searchWords(typed), m_titleWords, among);
+    return m_search.narrowed(among, typed, [this](const QList<qsizetype> &positions) { return installed(positions); });
+}
+
+bool SearchService::isWholeTitle(const QString &typed, qsizetype position) const
+{
+    return m_search.isWholeTitle({ typed }, position);
 }
 
 const OfferedTitle *SearchService::titleOf(const QString &id) const
@@ -140,6 +147,33 @@ DocumentFile SearchService::documentOf(const OfferedTitle &title) const
 {
     const Document &row = *::documentOf(title.key);
     return documentFile(m_host.drive, { QLatin1String(row.program), QLatin1String(row.path) });
+}
+
+// What the search ranks by: the documents of the titles found, checked together, and again
+// once a second has passed, so that a query typed letter by letter checks each but once or so.
+QList<bool> SearchService::installed(const QList<qsizetype> &positions) const
+{
+    if (!m_installedAge.isValid() || m_installedAge.hasExpired(kInstalledForMs)) {
+        m_installed.clear();
+        m_installedAge.start();
+    }
+    QList<qsizetype> unknown;
+    QList<NamedDocument> documents;
+    for (qsizetype position : positions)
+        if (!m_installed.contains(position) && !unknown.contains(position)) {
+            const Document &row = *::documentOf(offeredTitles()[position].key);
+            unknown.append(position);
+            documents.append({ QLatin1String(row.program), QLatin1String(row.path) });
+        }
+    if (!unknown.isEmpty()) {
+        const QList<DocumentFile> files = documentFiles(m_host.drive, documents);
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            m_installed.insert(unknown[i], files[i].presence == DocumentFile::Present);
+    }
+    QList<bool> present;
+    for (qsizetype position : positions)
+        present.append(m_installed.value(position));
+    return present;
 }
 
 QString SearchService::description(const OfferedTitle &title) const
@@ -339,11 +373,10 @@ QList<RunnerMatch> RunnerProvider::Match(const QString &query)
     if (!m_service->called({}, { query }, kLongestQuery))
         return {};
     const QList<qsizetype> found = m_service->matching({ query });
-    const QStringList typed = searchWords({ query });
     QList<RunnerMatch> matches;
     for (qsizetype i = 0; i < found.size(); ++i) {
         const OfferedTitle &title = offeredTitles()[found[i]];
-        const bool whole = searchWords({ title.key }) == typed;
+        const bool whole = m_service->isWholeTitle(query, found[i]);
         matches.append({ resultId(title), shownTitle(title), QLatin1String(kIcon),
                          whole ? kExactMatch : kPossibleMatch, 1.0 - double(i) / double(found.size()),
                          { { QStringLiteral("subtext"), m_service->description(title) } } });

@@ -6,11 +6,14 @@
 #include "documentfiles.h"
 #include "notify.h"
 #include "startprogram.h"
+#include "titlesearch.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -62,6 +65,7 @@ public:
     void tornDown();                      // the runner's session is over: holds off nothing
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
+    bool isWholeTitle(const QString &typed, qsizetype position) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
     // The title's document as hintro --list finds it: present, missing, or refused with the words why.
@@ -80,9 +84,12 @@ private:
     QList<QByteArray> noticeOf(const Activation &activation);
     void idleOver();
     void end();
+    QList<bool> installed(const QList<qsizetype> &positions) const;
     QString m_hintro;
     HostSystem m_host;
-    QList<QStringList> m_titleWords;
+    TitleSearch m_search;
+    mutable QHash<qsizetype, bool> m_installed;   // by title, as checked within the last second
+    mutable QElapsedTimer m_installedAge;
     QDBusConnection m_bus { QString() };
     QTimer m_idle;
     bool m_nameGiven = false;             // the bus name is given up: the service is ending

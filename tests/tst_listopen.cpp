@@ -303,6 +303,8 @@ void tst_ListOpen::opens_data()
     QTest::newRow("exact") << QStringList{ "--open", "Sonic CD" } << sonic << notepad << 0 << "" << "notepad.exe" << sonicFile;
     QTest::newRow("case and spaces") << QStringList{ "--open", "  SONIC cd " } << sonic << notepad << 0 << ""
                                      << "notepad.exe" << sonicFile;
+    QTest::newRow("a title's capital Z") << QStringList{ "--open", "ground zero, texas" } << QStringList{} << notepad << 0
+                                         << "" << "notepad.exe" << "{root}/drive_c/hintro/texas.txt";
     QTest::newRow("missing document, a real viewer") << QStringList{ "--open", "Sonic CD" } << QStringList{} << notepad
                                                      << 0 << "" << "notepad.exe" << sonicFile;
     QTest::newRow("write.exe") << QStringList{ "--open", "secret of monkey island, the" } << QStringList{}
@@ -325,8 +327,23 @@ void tst_ListOpen::opens_data()
         << QStringList{ "--open", "Ecco the Dolphin " } << QStringList{} << notepad << 2
         << "hintro: the title 'Ecco the Dolphin ' is on Sega Genesis and on Sega CD; pick one: hintro --open "
            "'Ecco the Dolphin' --system 'Sega Genesis', or hintro --open 'Ecco the Dolphin' --system 'Sega CD'\n" << "" << "";
-    QTest::newRow("unknown") << QStringList{ "--open", "Sonic" } << QStringList{} << notepad << 2
-                             << "hintro: no list offers the title 'Sonic'; 'hintro --list' shows the titles\n" << "" << "";
+    QTest::newRow("unknown") << QStringList{ "--open", "Sonc" } << QStringList{} << notepad << 2
+                             << "hintro: no list offers the title 'Sonc'; 'hintro --list' shows the titles\n" << "" << "";
+    QTest::newRow("five suggested") << QStringList{ "--open", "Sonic" } << QStringList{} << notepad << 2
+                                    << "hintro: no list offers the title 'Sonic'; did you mean 'Sonic Spinball' (Sega Genesis), "
+                                       "'Sonic CD' (Sega CD), 'Sonic and Knuckles' (Sega Genesis), 'Sonic the Hedgehog' "
+                                       "(Sega Genesis), 'Sonic the Hedgehog II' (Sega Genesis)?\n" << "" << "";
+    QTest::newRow("suggested as the search finds it") << QStringList{ "--open", "doom 2" } << QStringList{} << notepad << 2
+                                                      << "hintro: no list offers the title 'doom 2'; did you mean "
+                                                         "'Doom II, Hell on Earth' (DOS)?\n" << "" << "";
+    QTest::newRow("suggested on the system named") << QStringList{ "--open", "sonik", "--system", "sega cd" } << QStringList{}
+                                                   << notepad << 2
+                                                   << "hintro: Sega CD has no title 'sonik'; did you mean 'Sonic CD' (Sega CD)?\n"
+                                                   << "" << "";
+    QTest::newRow("suggested for a title that is no text for a terminal")
+        << QStringList{ "--open", "\x1b krustys\u202e" } << QStringList{} << notepad << 2
+        << "hintro: no list offers the title '\\e krustys\\u202e'; did you mean 'Krusty's Super Fun House' (Sega Genesis)?\n"
+        << "" << "";
     QTest::newRow("in the table, in no list") << QStringList{ "--open", "Sim Ant" } << QStringList{} << notepad << 2
                                               << "hintro: no list offers the title 'Sim Ant'; 'hintro --list' shows the titles\n"
                                               << "" << "";
@@ -345,7 +362,7 @@ void tst_ListOpen::opens_data()
     QTest::newRow("a letter that folds to an ASCII one") << QStringList{ "--open", "NHL Hoc\u212Aey" } << QStringList{}
                                                          << notepad << 2
                                                          << "hintro: no list offers the title 'NHL Hoc\u212Aey'; "
-                                                            "'hintro --list' shows the titles\n" << "" << "";
+                                                            "did you mean 'NHL Hockey' (Sega Genesis)?\n" << "" << "";
     QTest::newRow("missing document, only xdg-open") << QStringList{ "--open", "Sonic CD" } << QStringList{}
                                                      << QStringList{ "xdg-open" } << 1
                                                      << R"(hintro: Cannot find the document c:\hintro\cdsonic.txt )"

@@ -78,6 +78,9 @@ private slots:
     void initialResults();
     void subsearchNarrows_data();
     void subsearchNarrows();
+    void installedFirst_data();
+    void installedFirst();
+    void installedWhileRunning();
     void resultMetas_data();
     void resultMetas();
     void metasAsAsked_data();
@@ -91,6 +94,8 @@ private slots:
     void badInput_data();
     void badInput();
     void runner();
+    void runnerMatchTypes_data();
+    void runnerMatchTypes();
     void endsWhenIdleAndStartsAgain();
     void idleEndLosesNoCall();
     void answersItsOwnAddressWhileEnding();
@@ -239,13 +244,18 @@ void tst_SearchProvider::initialResults_data()
         { "Sega Genesis/Chuck Rock II: Son of Chuck", "Sega Genesis/Sonic Spinball", "Sega CD/Sonic CD",
           "Sega Genesis/Sonic and Knuckles", "Sega Genesis/Sonic the Hedgehog",
           "Sega Genesis/Sonic the Hedgehog II", "Sega Genesis/Sonic the Hedgehog III" });
+    row("a title that begins with what was typed first", { "super" },
+        { "Sega Genesis/Super Hang On", "Sega Genesis/Super Thunder Blade", "Sega Genesis/Krusty's Super Fun House" });
+    row("a title's capital Z", { "zero" }, { "Sega CD/Ground Zero, Texas" });
+    row("forgiving: a slip, a numeral, a system", { "sonik", "2", "genesis" }, { "Sega Genesis/Sonic the Hedgehog II" });
     row("words across punctuation", { "krusty's" }, { "Sega Genesis/Krusty's Super Fun House" });
-    row("a term of two words", { "3-d" }, { "DOS/Wolfenstein 3-D" });
+    row("a term of two words", { "3-d" }, { "DOS/Wolfenstein 3-D", "Sega 32X/Doom " });
     row("within a word finds nothing", { "onic" }, {});
     row("a row no list offers", { "sim" }, {});
     row("the 32X's menu-only title", { "cosmic" }, { "Sega 32X/Cosmic Carnage" });
     row("Windows' menu list", { "solit" }, { "Windows/Solitaire" });
-    row("other letters keep their case", { "ÉCCO" }, {});
+    row("accents and case folded", { "ÉCCO" },
+        { "Sega Genesis/Ecco the Dolphin ", "Sega CD/Ecco the Dolphin", "Sega Genesis/Ecco 2: The Tides of Time" });
     row("no terms", {}, {});
 }
 
@@ -278,6 +288,47 @@ void tst_SearchProvider::subsearchNarrows()
     QFETCH(QStringList, found);
     startBus(m_real.prefix());
     QCOMPARE(ids(call(kShell, "GetSubsearchResultSet", { previous, terms })), found);
+}
+
+// A title whose document is installed comes before one alike whose document is not, in every
+// way of asking; installed as program start finds it, in capitals too.
+void tst_SearchProvider::installedFirst_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QStringList>("found");
+    const QStringList dooms = { "DOS/Doom", "Sega 32X/Doom ", "DOS/Doom II, Hell on Earth" };
+    QTest::newRow("initial") << QByteArray("GetInitialResultSet") << dooms;
+    QTest::newRow("subsearch") << QByteArray("GetSubsearchResultSet") << dooms;
+    QTest::newRow("runner") << QByteArray("Match") << dooms;
+}
+
+void tst_SearchProvider::installedFirst()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QStringList, found);
+    m_child->addDocument(QStringLiteral("HINTRO/DOOM.TXT"));
+    startBus(m_real.prefix());
+    const QStringList typed = { QStringLiteral("doom") };
+    if (method == "Match") {
+        QStringList matches;
+        for (const RunnerMatch &match : matchesOf(call(kRunner, "Match", { typed.first() }).arguments().value(0)))
+            matches << match.id;
+        QCOMPARE(matches, found);
+    } else if (method == "GetSubsearchResultSet") {
+        QCOMPARE(ids(call(kShell, method.constData(), { QStringList(found).mid(1) << found.first(), typed })), found);
+    } else {
+        QCOMPARE(ids(call(kShell, method.constData(), { typed })), found);
+    }
+}
+
+// A document copied in while the service runs moves its title up within a second or so.
+void tst_SearchProvider::installedWhileRunning()
+{
+    startBus(m_real.prefix());
+    const QVariantList doom = { QStringList { QStringLiteral("doom") } };
+    QCOMPARE(ids(call(kShell, "GetInitialResultSet", doom)).value(0), QStringLiteral("Sega 32X/Doom "));
+    m_child->addDocument(QStringLiteral("hintro/doom.txt"));
+    QTRY_COMPARE_WITH_TIMEOUT(ids(call(kShell, "GetInitialResultSet", doom)).value(0), QStringLiteral("DOS/Doom"), 5000);
 }
 
 void tst_SearchProvider::resultMetas_data()
@@ -652,6 +703,31 @@ void tst_SearchProvider::runner()
     call(kRunner, "Run", { QStringLiteral("DOS/Doom"), QString() });
     waitForViewerStarts(1);
     QCOMPARE(shimRecord(m_viewer).arguments, QStringList { m_child->driveFolder() + QStringLiteral("/hintro/doom.txt") });
+}
+
+// KRunner's kinds of match (its QueryMatch::Type): the whole title typed is the exact kind
+// (100), every other title found a possible one (30); "whole" as the search compares words.
+void tst_SearchProvider::runnerMatchTypes_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("found");        // "ID TYPE", best first
+    QTest::newRow("the whole title, on two systems") << "Doom"
+        << QStringList { "Sega 32X/Doom  100", "DOS/Doom 100", "DOS/Doom II, Hell on Earth 30" };
+    QTest::newRow("other case and spaces") << "  sonic   CD " << QStringList { "Sega CD/Sonic CD 100" };
+    QTest::newRow("accents, numerals") << "DÔOM 2 hell on earth" << QStringList { "DOS/Doom II, Hell on Earth 100" };
+    QTest::newRow("the starts of its words") << "son cd" << QStringList { "Sega CD/Sonic CD 30" };
+    QTest::newRow("a slip") << "sonik cd" << QStringList { "Sega CD/Sonic CD 30" };
+}
+
+void tst_SearchProvider::runnerMatchTypes()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, found);
+    startBus(m_real.prefix());
+    QStringList matches;
+    for (const RunnerMatch &match : matchesOf(call(kRunner, "Match", { query }).arguments().value(0)))
+        matches << match.id + u' ' + QString::number(match.type);
+    QCOMPARE(matches, found);
 }
 
 void tst_SearchProvider::endsWhenIdleAndStartsAgain()
