@@ -123,19 +123,35 @@ DocumentBytes readDocumentBytes(const QByteArray &path, qint64 limit)
     return read;
 }
 
-const QStringList &DocumentTexts::linesOf(const QByteArray &path)
+const QByteArray &DocumentTexts::foldedText(const QByteArray &path)
 {
     Read &known = m_read[path];
     struct stat status {};
     const bool there = ::stat(path.constData(), &status) == 0;
     const qint64 modified = there ? qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec : 0;
     if (there && known.size == status.st_size && known.modified == modified)
-        return known.lines;
+        return known.folded;
     ++m_reads;
     const DocumentBytes read = readDocumentBytes(path);
     // What could not be read is not tried again until it changes either.
     known.size = there ? qint64(status.st_size) : -1;
     known.modified = modified;
-    known.lines = read.why.isEmpty() ? documentLines(read.bytes) : QStringList();
-    return known.lines;
+    known.folded = read.why.isEmpty() ? m_fold(documentLines(read.bytes)) : QByteArray();
+    known.folded.squeeze();
+    return known.folded;
+}
+
+QString DocumentTexts::lineOf(const QByteArray &path, qsizetype line)
+{
+    const DocumentBytes read = readDocumentBytes(path);
+    const QStringList lines = documentLines(read.bytes);
+    return line >= 0 && line < lines.size() ? lines.at(line) : QString();
+}
+
+qsizetype DocumentTexts::size() const
+{
+    qsizetype bytes = 0;
+    for (const Read &read : m_read)
+        bytes += read.folded.size();
+    return bytes;
 }

@@ -26,19 +26,26 @@ struct DocumentBytes {
 };
 DocumentBytes readDocumentBytes(const QByteArray &path, qint64 limit = kLargestDocument);
 
-// The lines of each document asked for, read on the first ask and read again only when the
-// file's size or modification time changed; a document that cannot be read has no lines.
+// The text of each document asked for, as `fold` makes it for comparing (one folded line to a
+// '\n'), read on the first ask and read again only when the file's size or modification time
+// changed; a document that cannot be read has none. Only the folded text is kept: a line is
+// read again from the file when it is to be shown.
 class DocumentTexts
 {
 public:
-    const QStringList &linesOf(const QByteArray &path);
+    explicit DocumentTexts(QByteArray (*fold)(const QStringList &lines)) : m_fold(fold) {}
+    const QByteArray &foldedText(const QByteArray &path);
+    // Line `line` (from 0) of the document as it is now; "" where it has no such line.
+    static QString lineOf(const QByteArray &path, qsizetype line);
     qsizetype reads() const { return m_reads; }   // how many times a file was read, for tests
+    qsizetype size() const;                       // the bytes of folded text kept
 
 private:
     struct Read {
         qint64 size = -1, modified = 0;
-        QStringList lines;
+        QByteArray folded;
     };
+    QByteArray (*m_fold)(const QStringList &lines);
     QHash<QByteArray, Read> m_read;
     qsizetype m_reads = 0;
 };

@@ -25,6 +25,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The lines as they are, each ended by "|": what the cache keeps is what it was given.
+static QByteArray joined(const QStringList &lines)
+{
+    return (lines.join(u'|') + u'|').toUtf8();
+}
+
 // A Windows Write document: the header, TEXT, then formatting that is no text.
 static QByteArray writeDocument(const QByteArray &text, quint16 kind = 0xbe31)
 {
@@ -107,8 +113,8 @@ void tst_DocumentText::whatIsNoDocument()
     QVERIFY2(clock.elapsed() < 1000, "reading waited");
     QCOMPARE(read.why, why);
     QVERIFY(read.bytes.isEmpty());
-    DocumentTexts texts;
-    QCOMPARE(texts.linesOf(path), QStringList());
+    DocumentTexts texts(joined);
+    QCOMPARE(texts.foldedText(path), QByteArray());
 }
 
 // Each document is read once; again only after its size or modification time changed, and one
@@ -116,24 +122,26 @@ void tst_DocumentText::whatIsNoDocument()
 void tst_DocumentText::readAgainOnlyWhenChanged()
 {
     const QByteArray path = write(QStringLiteral("doom.txt"), "iddqd\n");
-    DocumentTexts texts;
-    QCOMPARE(texts.linesOf(path), QStringList{ u"iddqd"_qs });
-    QCOMPARE(texts.linesOf(path), QStringList{ u"iddqd"_qs });
+    DocumentTexts texts(joined);
+    QCOMPARE(texts.foldedText(path), "iddqd|");
+    QCOMPARE(texts.foldedText(path), "iddqd|");
     QCOMPARE(texts.reads(), 1);
 
     write(QStringLiteral("doom.txt"), "idkfa\n");          // the same size: the time tells
     const timeval later[2] = { { 2000000000, 0 }, { 2000000000, 0 } };
     QCOMPARE(::utimes(path.constData(), later), 0);
-    QCOMPARE(texts.linesOf(path), QStringList{ u"idkfa"_qs });
+    QCOMPARE(texts.foldedText(path), "idkfa|");
     QCOMPARE(texts.reads(), 2);
 
     write(QStringLiteral("doom.txt"), "idkfa and idclip\n");
     QCOMPARE(::utimes(path.constData(), later), 0);        // the same time: the size tells
-    QCOMPARE(texts.linesOf(path), QStringList{ u"idkfa and idclip"_qs });
+    QCOMPARE(texts.foldedText(path), "idkfa and idclip|");
     QCOMPARE(texts.reads(), 3);
+    QCOMPARE(DocumentTexts::lineOf(path, 0), u"idkfa and idclip"_qs);
 
     QVERIFY(QFile::remove(QFile::decodeName(path)));
-    QCOMPARE(texts.linesOf(path), QStringList());
+    QCOMPARE(texts.foldedText(path), QByteArray());
+    QCOMPARE(DocumentTexts::lineOf(path, 0), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_DocumentText)
