@@ -5,15 +5,19 @@
 #include <cstring>
 
 namespace {
-bool isWordByte(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x80 || (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-}
-
+// Whether the character before `at` (UTF-8) is no letter or digit, so that a word starts there.
 bool startsWord(const QByteArray &text, qsizetype at)
 {
-    return at == 0 || !isWordByte(text.at(at - 1));
+    if (at == 0)
+        return true;
+    const auto byte = static_cast<unsigned char>(text.at(at - 1));
+    if (byte < 0x80)
+        return !((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'));
+    qsizetype lead = at - 1;
+    while (lead > 0 && (static_cast<unsigned char>(text.at(lead)) & 0xc0) == 0x80 && at - lead < 4)
+        --lead;
+    const QString before = QString::fromUtf8(text.constData() + lead, at - lead);
+    return before.isEmpty() || !(before.at(0).isLetterOrNumber() || before.at(0).isMark());
 }
 
 // The start of the line `at` stands on, and of the line `count` lines before it (or the text's start).
@@ -199,4 +203,65 @@ QString shownLine(const QString &line, const QString &word, QString (*fold)(cons
     }
     QString text = shown.mid(start, end - start).trimmed();
     return (cutStart ? QStringLiteral("…") : QString()) + text + (cutEnd ? QStringLiteral("…") : QString());
+}
+
+namespace {
+// The numerals of titles and hints, II to X, and their digits.
+constexpr const char *kNumerals[][2] = {
+    { "2", "ii" }, { "3", "iii" }, { "4", "iv" }, { "5", "v" }, { "6", "vi" },
+    { "7", "vii" }, { "8", "viii" }, { "9", "ix" }, { "10", "x" },
+};
+} // namespace
+
+QList<QList<QByteArray>> contentWords(const QStringList &words)
+{
+    QList<QList<QByteArray>> asked;
+    for (const QString &word : words) {
+        QList<QByteArray> spellings{ word.toUtf8() };
+        for (const auto &[digits, numeral] : kNumerals) {
+            if (spellings.first() == digits)
+                spellings.append(numeral);
+            else if (spellings.first() == numeral)
+                spellings.append(digits);
+        }
+        // A numeral of two or more letters counts even though the word is short: "doom ii".
+        if (word.size() >= kShortestContentWord || (spellings.size() > 1 && word.size() > 1))
+            asked.append(spellings);
+    }
+    return asked;
+}
+
+ContentSearch::ContentSearch(QString (*fold)(const QString &))
+    : m_fold(fold), m_texts([fold](const QStringList &lines) { return foldedDocument(lines, fold); })
+{
+}
+
+QList<ContentFound> ContentSearch::find(const QStringList &words, const QList<QByteArray> &documents)
+{
+    const QList<QList<QByteArray>> asked = contentWords(words);
+    if (asked.isEmpty())
+        return {};
+    QList<ContentFound> found;
+    for (qsizetype i = 0; i < documents.size(); ++i)
+        if (const std::optional<ContentHit> hit = contentHit(asked, m_texts.foldedText(documents[i])))
+            found.append({ i, *hit });
+    std::ranges::stable_sort(found, [](const ContentFound &a, const ContentFound &b) { return closerOrEarlier(a.hit, b.hit); });
+    return found;
+}
+
+ContentSearch::Shown ContentSearch::shown(const QByteArray &document, const ContentHit &hit, const QStringList &words) const
+{
+    const QString whole = DocumentTexts::lineOf(document, hit.line);
+    // The word found first on the line is the one the line is shown around.
+    const QByteArray folded = m_fold(whole).toUtf8();
+    QString first;
+    for (const QList<QByteArray> &spellings : contentWords(words))
+        for (const QByteArray &spelling : spellings)
+            if (folded.mid(hit.offset).startsWith(spelling))
+                first = QString::fromUtf8(spelling);
+    QString line = whole;
+    for (QChar &c : line)
+        if (c.category() == QChar::Other_Control || c == u'\t')
+            c = u' ';
+    return { ::shownLine(whole, first, m_fold), line.simplified() };
 }

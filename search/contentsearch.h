@@ -1,6 +1,8 @@
 // Where the words a user typed stand together in a hint document, and the line shown for it.
 #pragma once
 
+#include "documenttext.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -37,3 +39,32 @@ bool closerOrEarlier(const ContentHit &a, const ContentHit &b);
 // word of the folded line), at most kShownLineLength characters, cut at word ends with "…", every
 // control character and tab a space.
 QString shownLine(const QString &line, const QString &word, QString (*fold)(const QString &));
+
+// The words of a search that are looked for in the documents, each with the spellings that count
+// alike (a digit and its numeral: "2" and "ii"), in UTF-8: those of kShortestContentWord
+// characters or more. `words` are the search's own, folded as the title search folds them.
+QList<QList<QByteArray>> contentWords(const QStringList &words);
+
+// The documents in which the words stand together, read and folded once each (again only when a
+// file changed): each found document's place in the list asked, with its hit, closest and
+// earliest first, then in the order asked.
+struct ContentFound {
+    qsizetype document = 0;
+    ContentHit hit;
+};
+class ContentSearch
+{
+public:
+    explicit ContentSearch(QString (*fold)(const QString &));
+    QList<ContentFound> find(const QStringList &words, const QList<QByteArray> &documents);
+    // The line shown for a hit, and the line itself, read from the document as it is now.
+    struct Shown {
+        QString line, whole;
+    };
+    Shown shown(const QByteArray &document, const ContentHit &hit, const QStringList &words) const;
+    const DocumentTexts &texts() const { return m_texts; }
+
+private:
+    QString (*m_fold)(const QString &);
+    DocumentTexts m_texts;
+};

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The largest document whose text is read, as program start takes it.
 inline constexpr qint64 kLargestDocument = 4 * 1024 * 1024;
@@ -33,7 +34,8 @@ DocumentBytes readDocumentBytes(const QByteArray &path, qint64 limit = kLargestD
 class DocumentTexts
 {
 public:
-    explicit DocumentTexts(QByteArray (*fold)(const QStringList &lines)) : m_fold(fold) {}
+    using Fold = std::function<QByteArray(const QStringList &lines)>;
+    explicit DocumentTexts(Fold fold) : m_fold(std::move(fold)) {}
     const QByteArray &foldedText(const QByteArray &path);
     // Line `line` (from 0) of the document as it is now; "" where it has no such line.
     static QString lineOf(const QByteArray &path, qsizetype line);
@@ -45,7 +47,7 @@ private:
         qint64 size = -1, modified = 0;
         QByteArray folded;
     };
-    QByteArray (*m_fold)(const QStringList &lines);
+    Fold m_fold;
     QHash<QByteArray, Read> m_read;
     qsizetype m_reads = 0;
 };

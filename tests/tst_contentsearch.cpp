@@ -1,7 +1,11 @@
 // Where typed words stand together in a document, and the one line a result shows for it.
 #include "contentsearch.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 QString lower(const QString &text)
@@ -31,6 +35,7 @@ private slots:
     void theClosestPlaceCounts();
     void shownLine_data();
     void shownLine();
+    void documentsFound();
 };
 
 void tst_ContentSearch::wordsTogether_data()
@@ -105,6 +110,42 @@ void tst_ContentSearch::shownLine()
     const QString got = ::shownLine(line, word, lower);
     QCOMPARE(got, shown);
     QVERIFY(got.size() <= kShownLineLength);
+}
+
+// Over real files: the documents where the words stand together, closest first, each with the
+// line it shows (the file's own text, not the folded one) and the whole line to copy.
+void tst_ContentSearch::documentsFound()
+{
+    QTemporaryDir dir;
+    const auto document = [&](const char *name, const QByteArray &text) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", name);
+        return QFile::encodeName(file.fileName());
+    };
+    const QList<QByteArray> documents{
+        document("apart.txt", "Find the Chaos\r\nEmerald in the lake.\r\n"),
+        document("none.txt", "Nothing of the kind.\r\n"),
+        document("together.txt", "x\r\n\tThe \x93" "Chaos Emerald\x94 lies here.\r\n\x1a"),
+        document("fifo.txt", ""),
+    };
+    QFile::remove(QFile::decodeName(documents.last()));
+    QCOMPARE(::mkfifo(documents.last().constData(), 0600), 0);
+
+    ContentSearch search(lower);
+    const QStringList words{ u"chaos"_qs, u"emerald"_qs };
+    const QList<ContentFound> found = search.find(words, documents);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found[0].document, 2);
+    QCOMPARE(found[0].hit.line, 1);
+    QCOMPARE(found[1].document, 0);
+    QCOMPARE(found[1].hit.spread, 1);
+    const ContentSearch::Shown shown = search.shown(documents[2], found[0].hit, words);
+    QCOMPARE(shown.line, u"The “Chaos Emerald” lies here."_qs);
+    QCOMPARE(shown.whole, u"The “Chaos Emerald” lies here."_qs);
+
+    QCOMPARE(search.find({ u"ch"_qs, u"em"_qs }, documents).size(), 0);   // words too short for the documents
+    QCOMPARE(search.texts().reads(), 4);                                   // each read once
 }
 
 QTEST_GUILESS_MAIN(tst_ContentSearch)
