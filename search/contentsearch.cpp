@@ -2,6 +2,7 @@
 #include "contentsearch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -77,12 +78,44 @@ qsizetype newlinesBetween(const QByteArray &text, qsizetype from, qsizetype to)
 }
 } // namespace
 
+namespace {
+bool isApostrophe(QChar c)
+{
+    return c == u'\'' || c == u'\u2019';
+}
+
+// "krusty's" as "krustys": an apostrophe within a word is no part of what is compared, so that
+// the word typed with it and without it find the same.
+QString withoutApostrophes(QString text)
+{
+    for (qsizetype i = text.size() - 2; i > 0; --i)
+        if (isApostrophe(text.at(i)) && text.at(i - 1).isLetterOrNumber() && text.at(i + 1).isLetterOrNumber())
+            text.remove(i, 1);
+    return text;
+}
+} // namespace
+
 QByteArray foldedDocument(const QStringList &lines, QString (*fold)(const QString &))
 {
     QByteArray text;
     for (const QString &line : lines) {
-        // A newline inside a folded line would break the count of lines.
-        text += fold(line).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8();
+        bool ascii = true;
+        for (const QChar c : line)
+            if (c.unicode() >= 0x80 || c == u'\'') {
+                ascii = false;
+                break;
+            }
+        if (ascii) {
+            // Most lines: folding is lower-casing, as fast as copying.
+            const qsizetype start = text.size();
+            text += line.toLatin1();
+            for (qsizetype i = start; i < text.size(); ++i)
+                if (text.at(i) >= 'A' && text.at(i) <= 'Z')
+                    text[i] = char(text.at(i) + ('a' - 'A'));
+        } else {
+            // A newline inside a folded line would break the count of lines.
+            text += withoutApostrophes(fold(line)).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8();
+        }
         text += '\n';
     }
     return text;
@@ -216,7 +249,8 @@ constexpr const char *kNumerals[][2] = {
 QList<QList<QByteArray>> contentWords(const QStringList &words)
 {
     QList<QList<QByteArray>> asked;
-    for (const QString &word : words) {
+    for (const QString &typed : words) {
+        const QString word = withoutApostrophes(typed);
         QList<QByteArray> spellings{ word.toUtf8() };
         for (const auto &[digits, numeral] : kNumerals) {
             if (spellings.first() == digits)
@@ -231,8 +265,39 @@ QList<QList<QByteArray>> contentWords(const QStringList &words)
     return asked;
 }
 
+QByteArray foldedDocumentBytes(const QByteArray &bytes, QString (*fold)(const QString &))
+{
+    // A Write document, and any text with a byte beyond ASCII, the long way.
+    const bool write = bytes.size() >= 2 && static_cast<unsigned char>(bytes.at(1)) == 0xbe;
+    const auto beyond = std::ranges::find_if(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (write || beyond != bytes.end())
+        return foldedDocument(documentLines(bytes), fold);
+    const qsizetype end = bytes.contains('\x1a') ? bytes.indexOf('\x1a') : bytes.size();
+    const char *in = bytes.constData();
+    QByteArray text(end + 1, Qt::Uninitialized);
+    char *out = text.data();
+    for (qsizetype i = 0; i < end; ++i) {
+        char c = in[i];
+        if (c == '\r') {
+            if (i + 1 < end && in[i + 1] == '\n')
+                ++i;
+            c = '\n';
+        } else if (c >= 'A' && c <= 'Z') {
+            c = char(c + ('a' - 'A'));
+        } else if (c == '\'' && i > 0 && i + 1 < end && std::isalnum(static_cast<unsigned char>(in[i - 1]))
+                   && std::isalnum(static_cast<unsigned char>(in[i + 1]))) {
+            continue;
+        }
+        *out++ = c;
+    }
+    if (out != text.constData() && out[-1] != '\n')
+        *out++ = '\n';
+    text.truncate(out - text.constData());
+    return text;
+}
+
 ContentSearch::ContentSearch(QString (*fold)(const QString &))
-    : m_fold(fold), m_texts([fold](const QStringList &lines) { return foldedDocument(lines, fold); })
+    : m_fold(fold), m_texts([fold](const QByteArray &bytes) { return foldedDocumentBytes(bytes, fold); })
 {
 }
 
@@ -253,7 +318,7 @@ ContentSearch::Shown ContentSearch::shown(const QByteArray &document, const Cont
 {
     const QString whole = DocumentTexts::lineOf(document, hit.line);
     // The word found first on the line is the one the line is shown around.
-    const QByteArray folded = m_fold(whole).toUtf8();
+    const QByteArray folded = withoutApostrophes(m_fold(whole)).toUtf8();
     QString first;
     for (const QList<QByteArray> &spellings : contentWords(words))
         for (const QByteArray &spelling : spellings)

@@ -19,6 +19,8 @@ inline constexpr int kShownLineLength = 70;
 // A document's text as the content search compares it: each line folded as the title search
 // folds words, in UTF-8, one line to a '\n'. About the size of the document itself.
 QByteArray foldedDocument(const QStringList &lines, QString (*fold)(const QString &));
+// The same from a document file's bytes (documentLines() of them), ASCII text without a detour.
+QByteArray foldedDocumentBytes(const QByteArray &bytes, QString (*fold)(const QString &));
 
 // A place where every word asked (each a list of spellings that count alike, such as "2" and
 // "ii", folded) starts a word, within kContentLines lines: the first such place in the

@@ -2,6 +2,7 @@
 #include "documenttext.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -98,8 +99,9 @@ DocumentBytes readDocumentBytes(const QByteArray &path, qint64 limit)
     } else {
         read.size = status.st_size;
         read.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-        // No more than the limit, whatever the file has grown to since its status was taken.
-        read.bytes.resize(qsizetype(limit) + 1);
+        // As much as its status says, and one more byte to see that it ended there; no more
+        // than the limit, whatever the file has grown to since.
+        read.bytes.resize(qsizetype(std::min<qint64>(status.st_size, limit)) + 1);
         qsizetype got = 0;
         while (got < read.bytes.size()) {
             const ssize_t n = ::read(fd, read.bytes.data() + got, size_t(read.bytes.size() - got));
@@ -112,6 +114,8 @@ DocumentBytes readDocumentBytes(const QByteArray &path, qint64 limit)
             if (n == 0)
                 break;
             got += n;
+            if (got == read.bytes.size() && got <= limit)
+                read.bytes.resize(std::min<qsizetype>(got * 2, qsizetype(limit) + 1));
         }
         read.bytes.truncate(got);
         if (read.why.isEmpty() && got > limit)
@@ -136,7 +140,7 @@ const QByteArray &DocumentTexts::foldedText(const QByteArray &path)
     // What could not be read is not tried again until it changes either.
     known.size = there ? qint64(status.st_size) : -1;
     known.modified = modified;
-    known.folded = read.why.isEmpty() ? m_fold(documentLines(read.bytes)) : QByteArray();
+    known.folded = read.why.isEmpty() ? m_fold(read.bytes) : QByteArray();
     known.folded.squeeze();
     return known.folded;
 }

@@ -27,14 +27,14 @@ struct DocumentBytes {
 };
 DocumentBytes readDocumentBytes(const QByteArray &path, qint64 limit = kLargestDocument);
 
-// The text of each document asked for, as `fold` makes it for comparing (one folded line to a
-// '\n'), read on the first ask and read again only when the file's size or modification time
+// The text of each document asked for, as `fold` makes it for comparing from the file's bytes
+// (one folded line to a '\n'), read on the first ask and read again only when the file's size or modification time
 // changed; a document that cannot be read has none. Only the folded text is kept: a line is
 // read again from the file when it is to be shown.
 class DocumentTexts
 {
 public:
-    using Fold = std::function<QByteArray(const QStringList &lines)>;
+    using Fold = std::function<QByteArray(const QByteArray &bytes)>;
     explicit DocumentTexts(Fold fold) : m_fold(std::move(fold)) {}
     const QByteArray &foldedText(const QByteArray &path);
     // Line `line` (from 0) of the document as it is now; "" where it has no such line.

@@ -36,6 +36,8 @@ private slots:
     void shownLine_data();
     void shownLine();
     void documentsFound();
+    void plainTextTheQuickWay_data();
+    void plainTextTheQuickWay();
 };
 
 void tst_ContentSearch::wordsTogether_data()
@@ -146,6 +148,25 @@ void tst_ContentSearch::documentsFound()
 
     QCOMPARE(search.find({ u"ch"_qs, u"em"_qs }, documents).size(), 0);   // words too short for the documents
     QCOMPARE(search.texts().reads(), 4);                                   // each read once
+}
+
+void tst_ContentSearch::plainTextTheQuickWay_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR LF")                 << QByteArray("Warp Zone\r\nWORLD 1-2\r\n");
+    QTest::newRow("CR alone, LF alone")    << QByteArray("a\rb\nc");
+    QTest::newRow("empty lines")           << QByteArray("a\r\n\r\n\r\nb\r\n\r\n");
+    QTest::newRow("^Z and after it")       << QByteArray("end\r\n\x1a\x1aJUNK");
+    QTest::newRow("apostrophes")           << QByteArray("Krusty's 'quoted' rock'n'roll 'tis it'\n");
+    QTest::newRow("controls")              << QByteArray("\tTAB\x1b[0m\x7f\n");
+    QTest::newRow("nothing")               << QByteArray();
+}
+
+// ASCII text folded without lines and strings in between gives what the long way gives.
+void tst_ContentSearch::plainTextTheQuickWay()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(foldedDocumentBytes(bytes, lower), foldedDocument(documentLines(bytes), lower));
 }
 
 QTEST_GUILESS_MAIN(tst_ContentSearch)

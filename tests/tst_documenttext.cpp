@@ -26,8 +26,9 @@ private:
 };
 
 // The lines as they are, each ended by "|": what the cache keeps is what it was given.
-static QByteArray joined(const QStringList &lines)
+static QByteArray joined(const QByteArray &bytes)
 {
+    const QStringList lines = documentLines(bytes);
     return (lines.join(u'|') + u'|').toUtf8();
 }
 
