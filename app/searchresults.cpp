@@ -1,7 +1,6 @@
 // The desktop's search reaching hintro: its best match for the window's start, its exact result opened.
 #include "searchresults.h"
 
-#include "identity.h"
 #include "outsidetext.h"
 #include "startprogram.h"
 #include "documentfiles.h"
@@ -11,7 +10,6 @@
 
 #include <QHash>
 
-#include <cstdio>
 
 std::optional<OfferedTitle> bestMatch(const QStringList &terms)
 {
@@ -23,10 +21,11 @@ std::optional<OfferedTitle> bestMatch(const QStringList &terms)
 
 int openResult(const QString &id)
 {
+    if (id == QLatin1String(kVocabularyId))
+        return startProgram(vocabularyCommandLine(), kNormalWindow) ? 0 : 1;
     const std::optional<qsizetype> position = titleOfResult(id, offeredTitles());
     if (!position) {
-        std::fprintf(stderr, "%s: no list offers the search result '%s'\n", identity::kName,
-                     outsideText(id).toLocal8Bit().constData());
+        complain(QStringLiteral("no list offers the search result '%1'"), { id });
         return 2;
     }
     return startProgram(commandLineOf(offeredTitles()[*position].key), kNormalWindow) ? 0 : 1;

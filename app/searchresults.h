@@ -12,7 +12,8 @@ struct DriveFolder;
 // The title the desktop's search finds first for `terms`; none where it finds nothing.
 std::optional<OfferedTitle> bestMatch(const QStringList &terms);
 
-// Opens the title of a search result id ("SYSTEM/KEY", exactly) as OK does in the window, a
+// Opens the title of a search result id ("SYSTEM/KEY", exactly; "vocabulary" for the
+// vocabulary, as the book opens it) as OK does in the window, a
 // refusal told in the window's message box and on stderr: 0 when the viewer started, 1 when it
 // did not, 2 for an id that is no title's. The application object must have been made.
 int openResult(const QString &id);

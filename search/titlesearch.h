@@ -72,6 +72,9 @@ private:
     QStringList m_words;                 // the titles' own words, sorted, each once: for typed words taken together
 };
 
+// The result id of the vocabulary, found in its document: no title's id, which has a "/".
+inline constexpr char kVocabularyId[] = "vocabulary";
+
 // A result's id, "SYSTEM/KEY", and the title it stands for; nullopt for any other text.
 QString resultId(const OfferedTitle &title);
 std::optional<qsizetype> titleOfResult(const QString &id, const QList<OfferedTitle> &titles);
