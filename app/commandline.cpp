@@ -72,6 +72,11 @@ void describeOptions(QCommandLineParser &parser, bool listToolkitOptions, const 
           QStringLiteral("Opens the title of a search result id, SYSTEM/TITLE exactly, as OK does in "
                          "the window, with the window's message box where it cannot."),
           QStringLiteral("id") },
+        { QStringLiteral("search"),
+          QStringLiteral("Prints what the desktop's search finds for the words after it (every "
+                         "argument after --search is a word to look for), titles and lines of the "
+                         "documents, best first, one tab-separated line each: system, title, "
+                         "document, line number, text. Status 1 when it finds nothing.") },
     });
     for (const ToolkitOption &o : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
@@ -111,19 +116,19 @@ CommandLine usageError(QString problem)
     return line;
 }
 
-// What --list, --open TITLE [--system SYSTEM], --vocabulary, --open-id ID or --find TERMS...
-// ask for (Run for none of them), or the usage error they make.
+// What --list, --open TITLE [--system SYSTEM], --vocabulary, --open-id ID, --find TERMS... or
+// --search TERMS... ask for (Run for none of them), or the usage error they make.
 CommandLine titleAction(const QCommandLineParser &parser, const QStringList &terms)
 {
     const QString open = QStringLiteral("open"), system = QStringLiteral("system"), openId = QStringLiteral("open-id");
     const bool list = parser.isSet(QStringLiteral("list")), vocabulary = parser.isSet(QStringLiteral("vocabulary"));
-    const bool find = parser.isSet(QStringLiteral("find"));
-    if (int(list) + int(parser.isSet(open)) + int(vocabulary) + int(parser.isSet(openId)) + int(find) > 1)
-        return usageError(QStringLiteral("--list, --open, --vocabulary, --open-id and --find go one at a time"));
+    const bool find = parser.isSet(QStringLiteral("find")), search = parser.isSet(QStringLiteral("search"));
+    if (int(list) + int(parser.isSet(open)) + int(vocabulary) + int(parser.isSet(openId)) + int(find) + int(search) > 1)
+        return usageError(QStringLiteral("--list, --open, --vocabulary, --open-id, --find and --search go one at a time"));
     if (parser.values(openId).size() > 1)
         return usageError(QStringLiteral("--open-id takes one id"));
-    if (find && terms.isEmpty())
-        return usageError(QStringLiteral("--find takes the words to look for"));
+    if ((find || search) && terms.isEmpty())
+        return usageError(QStringLiteral("--%1 takes the words to look for").arg(find ? u"find"_qs : u"search"_qs));
     if (parser.isSet(system) && !parser.isSet(open))
         return usageError(QStringLiteral("--system goes with --open"));
     if (parser.values(open).size() > 1)
@@ -131,8 +136,8 @@ CommandLine titleAction(const QCommandLineParser &parser, const QStringList &ter
     if (parser.values(system).size() > 1)
         return usageError(QStringLiteral("--system takes one system"));
     CommandLine line;
-    if (find) {
-        line.action = CommandLine::Action::Find;
+    if (find || search) {
+        line.action = find ? CommandLine::Action::Find : CommandLine::Action::Search;
         line.terms = terms;
     }
     if (parser.isSet(openId)) {
@@ -153,15 +158,15 @@ CommandLine titleAction(const QCommandLineParser &parser, const QStringList &ter
 }
 } // namespace
 
-// Where --find is, in argv: every argument after it is a word to look for, never an option,
-// so the options end there. argc where there is none.
+// Where --find or --search is, in argv: every argument after it is a word to look for, never an
+// option, so the options end there. argc where there is none.
 int findAt(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--")
             break;
-        if (argument == "--find" || argument == "-find")
+        if (argument == "--find" || argument == "-find" || argument == "--search" || argument == "-search")
             return i;
     }
     return argc;

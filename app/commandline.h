@@ -9,13 +9,13 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Action { Run, Help, HelpAll, Version, List, Open, Vocabulary, OpenResult, Find, UsageError };
+    enum class Action { Run, Help, HelpAll, Version, List, Open, Vocabulary, OpenResult, Find, Search, UsageError };
     Action action = Action::Run;
     QString problem;                      // what is wrong, for a usage error
     QString title;                        // for Open: the title as given
     std::optional<QString> system;        // for Open: the system as given
     QString result;                       // for OpenResult: the search's result id, "SYSTEM/KEY"
-    QStringList terms;                    // for Find: every argument after --find, as given
+    QStringList terms;                    // for Find and Search: every argument after the option, as given
 
     // The toolkit's options in the form it takes them ("-platform offscreen" for
     // "-platform=offscreen"), after the program's name.

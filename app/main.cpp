@@ -67,6 +67,10 @@ int main(int argc, char **argv)
         if (const std::optional<OfferedTitle> found = bestMatch(line.terms))
             startOnTitle(*found);
         break;
+    case CommandLine::Action::Search:
+        if (const int found = printSearch(line.terms, start.drive); found >= 0)
+            std::exit(found ? 0 : 1);
+        finishOutput(false);
     case CommandLine::Action::OpenResult:
     case CommandLine::Action::Run:
         break;

@@ -114,21 +114,64 @@ void SearchService::tornDown()
 
 QList<qsizetype> SearchService::matching(const QStringList &typed) const
 {
-    return m_search.found(typed, [this](const QList<qsizetype> &positions) { return installed(positions); });
+    return m_search.titles().found(typed, [this](const QList<qsizetype> &positions) { return installed(positions); });
 }
 
-QList<qsizetype> SearchService::narrow(const QStringList &previousIds, const QStringList &typed) const
+QStringList SearchService::finding(const QStringList &typed)
+{
+    const QList<HintFound> found = m_search.found(
+        typed, [this](const QList<qsizetype> &positions) { return installed(positions); },
+        [this](qsizetype title) { return installedFile(title); });
+    return idsOf(found, typed);
+}
+
+QStringList SearchService::narrowing(const QStringList &previousIds, const QStringList &typed)
 {
     QList<qsizetype> among;
-    for (const QString &id : previousIds)
-        if (const std::optional<qsizetype> position = titleOfResult(id, offeredTitles()))
+    for (const QString &id : previousIds) {
+        if (id == QLatin1String(kVocabularyId))
+            among.append(HintFound::kVocabulary);
+        else if (const std::optional<qsizetype> position = titleOfResult(id, offeredTitles()))
             among.append(*position);
-    return m_search.narrowed(among, typed, [this](const QList<qsizetype> &positions) { return installed(positions); });
+    }
+    const QList<HintFound> found = m_search.narrowed(
+        among, typed, [this](const QList<qsizetype> &positions) { return installed(positions); },
+        [this](qsizetype title) { return installedFile(title); });
+    return idsOf(found, typed);
+}
+
+// The ids of what was found, and the line each found in a document, kept for its meta.
+QStringList SearchService::idsOf(const QList<HintFound> &found, const QStringList &typed)
+{
+    m_lines.clear();
+    QStringList ids;
+    for (const HintFound &one : found) {
+        const QString id = one.title == HintFound::kVocabulary ? QLatin1String(kVocabularyId)
+                                                                : resultId(offeredTitles()[one.title]);
+        if (one.hit)
+            m_lines.insert(id, m_search.shown(one, typed));
+        ids.append(id);
+    }
+    return ids;
+}
+
+std::optional<ContentSearch::Shown> SearchService::lineFound(const QString &id) const
+{
+    const auto found = m_lines.constFind(id);
+    return found == m_lines.cend() ? std::nullopt : std::optional(*found);
+}
+
+// The file of a title's document (the vocabulary's for kVocabulary) where it is installed.
+std::optional<QByteArray> SearchService::installedFile(qsizetype title) const
+{
+    const Document &row = title == HintFound::kVocabulary ? vocabulary() : *::documentOf(offeredTitles()[title].key);
+    const DocumentFile file = documentFile(m_host.drive, { QLatin1String(row.program), QLatin1String(row.path) });
+    return file.presence == DocumentFile::Present ? std::optional(file.path) : std::nullopt;
 }
 
 bool SearchService::isWholeTitle(const QString &typed, qsizetype position) const
 {
-    return m_search.isWholeTitle({ typed }, position);
+    return m_search.titles().isWholeTitle({ typed }, position);
 }
 
 const OfferedTitle *SearchService::titleOf(const QString &id) const
@@ -188,23 +231,36 @@ void SearchService::open(const OfferedTitle &title, const Activation &activation
     if (started.task)
         return;
     complain(started.refusal);
-    tell(title, started.refusal, activation);
+    tell(resultId(title), started.refusal, activation);
+}
+
+// The vocabulary, as the book opens it.
+void SearchService::openVocabulary(const Activation &activation)
+{
+    const Started started = tryStart(vocabularyCommandLine(), noticeOf(activation));
+    if (started.task)
+        return;
+    complain(started.refusal);
+    tell(QLatin1String(kVocabularyId), started.refusal, activation);
 }
 
 // The refusal as the window's box words it; for a document that is not there, also the DOS
 // document and the folder it goes into, as hintro --list names them. Where no notification
 // service answers, hintro shows the title's refusal in its own box.
-void SearchService::tell(const OfferedTitle &title, const QString &refusal, const Activation &activation)
+void SearchService::tell(const QString &id, const QString &refusal, const Activation &activation)
 {
+    const OfferedTitle *title = titleOf(id);
+    const Document &row = title ? *::documentOf(title->key) : vocabulary();
     QString body = refusal;
-    const DocumentFile file = documentOf(title);
+    const DocumentFile file = documentFile(m_host.drive, { QLatin1String(row.program), QLatin1String(row.path) });
     if (file.presence == DocumentFile::Missing && !file.path.isEmpty()) {
         const QByteArray folder = file.path.left(file.path.lastIndexOf('/'));
         body += QStringLiteral(" Its document %1 goes into the folder %2.")
-                    .arg(QLatin1String(::documentOf(title.key)->path), outsideText(folder));
+                    .arg(QLatin1String(row.path), outsideText(folder));
     }
-    const QString id = resultId(title);
-    m_notifier.notify(shownTitle(title) + QStringLiteral(" (") + title.system + QLatin1Char(')'), body,
+    const QString summary = title ? shownTitle(*title) + QStringLiteral(" (") + title->system + QLatin1Char(')')
+                                  : QStringLiteral("Vocabulary");
+    m_notifier.notify(summary, body,
                       [this, id, activation] { start({ QStringLiteral("--open-id"), id }, activation); });
 }
 
@@ -280,16 +336,6 @@ Activation SearchService::runnerActivation()
 }
 
 
-namespace {
-QStringList idsOf(const QList<qsizetype> &positions)
-{
-    QStringList ids;
-    for (qsizetype position : positions)
-        ids.append(resultId(offeredTitles()[position]));
-    return ids;
-}
-} // namespace
-
 ShellSearchProvider::ShellSearchProvider(SearchService *service)
     : QDBusAbstractAdaptor(service), m_service(service)
 {
@@ -299,14 +345,14 @@ QStringList ShellSearchProvider::GetInitialResultSet(const QStringList &terms)
 {
     if (!m_service->called({}, terms))
         return {};
-    return idsOf(m_service->matching(terms));
+    return m_service->finding(terms);
 }
 
 QStringList ShellSearchProvider::GetSubsearchResultSet(const QStringList &previous_results, const QStringList &terms)
 {
     if (!m_service->called(previous_results, terms))
         return {};
-    return idsOf(m_service->narrow(previous_results, terms));
+    return m_service->narrowing(previous_results, terms);
 }
 
 // One meta for each id asked, in the order asked: the shell pairs them by position, and blanks
@@ -326,9 +372,19 @@ QList<QVariantMap> ShellSearchProvider::GetResultMetas(const QStringList &identi
         QVariantMap meta { { QStringLiteral("id"), id },
                            { QStringLiteral("name"), QStringLiteral("Unknown title") },   // no result of this service
                            { QStringLiteral("gicon"), QLatin1String(kIcon) } };
-        if (const OfferedTitle *title = m_service->titleOf(id)) {
+        const OfferedTitle *title = m_service->titleOf(id);
+        if (title) {
             meta.insert(QStringLiteral("name"), shownTitle(*title));
             meta.insert(QStringLiteral("description"), m_service->description(*title));
+        } else if (id == QLatin1String(kVocabularyId)) {
+            meta.insert(QStringLiteral("name"), QStringLiteral("Vocabulary"));
+        }
+        // Found in the document: the line it was found on, and that line to copy, so that the
+        // user can find it in the viewer.
+        if (const std::optional<ContentSearch::Shown> line = m_service->lineFound(id); line && (title || id == QLatin1String(kVocabularyId))) {
+            meta.insert(QStringLiteral("description"), (title ? title->system : QStringLiteral("Vocabulary"))
+                                                           + QStringLiteral(" \u2014 ") + line->line);
+            meta.insert(QStringLiteral("clipboardText"), line->whole);
         }
         metas.append(metaOf[id] = meta);
     }
@@ -341,6 +397,8 @@ void ShellSearchProvider::ActivateResult(const QString &identifier, const QStrin
         return;
     if (const OfferedTitle *title = m_service->titleOf(identifier))
         m_service->open(*title, { timestamp, {} });
+    else if (identifier == QLatin1String(kVocabularyId))
+        m_service->openVocabulary({ timestamp, {} });
 }
 
 // The terms go to the window as the shell typed them; hintro bounds what it reads of them.
@@ -372,14 +430,24 @@ QList<RunnerMatch> RunnerProvider::Match(const QString &query)
 {
     if (!m_service->called({}, { query }, kLongestQuery))
         return {};
-    const QList<qsizetype> found = m_service->matching({ query });
+    // Titles in the upper half of the relevance, lines of the documents below every title.
+    const QStringList found = m_service->finding({ query });
     QList<RunnerMatch> matches;
     for (qsizetype i = 0; i < found.size(); ++i) {
-        const OfferedTitle &title = offeredTitles()[found[i]];
-        const bool whole = m_service->isWholeTitle(query, found[i]);
-        matches.append({ resultId(title), shownTitle(title), QLatin1String(kIcon),
-                         whole ? kExactMatch : kPossibleMatch, 1.0 - double(i) / double(found.size()),
-                         { { QStringLiteral("subtext"), m_service->description(title) } } });
+        const OfferedTitle *title = m_service->titleOf(found[i]);
+        const std::optional<ContentSearch::Shown> line = m_service->lineFound(found[i]);
+        const QString name = title ? shownTitle(*title) : QStringLiteral("Vocabulary");
+        const QString system = title ? title->system : QStringLiteral("Vocabulary");
+        const double rank = 1.0 - 0.5 * double(i) / double(found.size());
+        if (line) {
+            matches.append({ found[i], name, QLatin1String(kIcon), kPossibleMatch, rank / 2,
+                             { { QStringLiteral("subtext"), system + QStringLiteral(" \u2014 ") + line->line } } });
+            continue;
+        }
+        const qsizetype position = title - offeredTitles().constData();
+        const bool whole = m_service->isWholeTitle(query, position);
+        matches.append({ found[i], name, QLatin1String(kIcon), whole ? kExactMatch : kPossibleMatch, rank,
+                         { { QStringLiteral("subtext"), m_service->description(*title) } } });
     }
     return matches;
 }
@@ -394,6 +462,8 @@ void RunnerProvider::Run(const QString &matchId, const QString &actionId)
         return;
     if (const OfferedTitle *title = m_service->titleOf(matchId))
         m_service->open(*title, activation);
+    else if (matchId == QLatin1String(kVocabularyId))
+        m_service->openVocabulary(activation);
 }
 
 // On Wayland the runner hands over the token for the window a Run that follows opens.

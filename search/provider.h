@@ -4,6 +4,7 @@
 #include "catalogue.h"
 #include "desktopnames.h"
 #include "documentfiles.h"
+#include "hintsearch.h"
 #include "notify.h"
 #include "startprogram.h"
 #include "titlesearch.h"
@@ -63,8 +64,14 @@ public:
     // beyond the bounds above, and then the call has been answered with the error.
     bool called(const QStringList &ids = {}, const QStringList &terms = {}, qsizetype longestTerm = kLongestTerm);
     void tornDown();                      // the runner's session is over: holds off nothing
+    // The titles and the documents' lines found for what was typed, best first, as result ids;
+    // what each id's meta and match show comes from the last search that found it.
+    QStringList finding(const QStringList &typed);
+    QStringList narrowing(const QStringList &previousIds, const QStringList &typed);
+    // The line the last search found in the document of a result, as shown and whole; none
+    // where it found the result by its title's words.
+    std::optional<ContentSearch::Shown> lineFound(const QString &id) const;
     QList<qsizetype> matching(const QStringList &typed) const;
-    QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
     bool isWholeTitle(const QString &typed, qsizetype position) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
@@ -72,6 +79,7 @@ public:
     DocumentFile documentOf(const OfferedTitle &title) const;
     QString description(const OfferedTitle &title) const;   // its system, and whether it is installed
     void open(const OfferedTitle &title, const Activation &activation);
+    void openVocabulary(const Activation &activation);
     void startWindow(const QStringList &terms, const Activation &activation);
     // KRunner's token for the next Run, which takes it; a token that is no printable ASCII,
     // or longer than any desktop gives, is not kept.
@@ -79,7 +87,9 @@ public:
     Activation runnerActivation();
 
 private:
-    void tell(const OfferedTitle &title, const QString &refusal, const Activation &activation);
+    void tell(const QString &id, const QString &refusal, const Activation &activation);
+    QStringList idsOf(const QList<HintFound> &found, const QStringList &typed);
+    std::optional<QByteArray> installedFile(qsizetype title) const;
     void start(const QStringList &arguments, const Activation &activation);
     QList<QByteArray> noticeOf(const Activation &activation);
     void idleOver();
@@ -87,7 +97,8 @@ private:
     QList<bool> installed(const QList<qsizetype> &positions) const;
     QString m_hintro;
     HostSystem m_host;
-    TitleSearch m_search;
+    HintSearch m_search;
+    QHash<QString, ContentSearch::Shown> m_lines;   // by result id, as the last search found them
     mutable QHash<qsizetype, bool> m_installed;   // by title, as checked within the last second
     mutable QElapsedTimer m_installedAge;
     QDBusConnection m_bus { QString() };

@@ -357,6 +357,11 @@ bool TitleSearch::isWholeTitle(const QStringList &typed, qsizetype title) const
     return title >= 0 && title < m_titles.size() && !whole.isEmpty() && whole == m_titles[title].whole;
 }
 
+QStringList TitleSearch::words(const QStringList &typed) const
+{
+    return typedOf(typed).words;
+}
+
 QString resultId(const OfferedTitle &title)
 {
     return title.system + u'/' + title.key;

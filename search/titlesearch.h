@@ -45,6 +45,9 @@ public:
     // Whether what was typed is the title itself, word for word as the search compares them
     // (numerals either way; "sonic cd" is "Sonic CD", "doom 2 hell on earth" is "Doom II, Hell on Earth").
     bool isWholeTitle(const QStringList &typed, qsizetype title) const;
+    // The words of what was typed as the search compares them: folded, apostrophes inside a word
+    // taken out, each once, in the order typed.
+    QStringList words(const QStringList &typed) const;
 
     // What a typed word may be found in: a word of the title, or words written apart by one
     // hyphen or space, or a numeral's other form, or a word of its system.
@@ -72,6 +75,9 @@ private:
     // second, is the key: most titles are passed over without a look at their parts.
     QHash<char16_t, quint64> m_firstLetters, m_secondLetters;
 };
+
+// The result id of the vocabulary, found in its document: no title's id, which has a "/".
+inline constexpr char kVocabularyId[] = "vocabulary";
 
 // A result's id, "SYSTEM/KEY", and the title it stands for; nullopt for any other text.
 QString resultId(const OfferedTitle &title);

@@ -167,7 +167,7 @@ void tst_CommandLine::usageError_data()
         << "hintro: --system goes with --open" + help;
     QTest::newRow("--list with --system")         << QStringList{ "--list", "--system", "DOS" } << false << "--system"
         << "hintro: --system goes with --open" + help;
-    const QString oneAtATime = QStringLiteral("hintro: --list, --open, --vocabulary, --open-id and --find go one at a time");
+    const QString oneAtATime = QStringLiteral("hintro: --list, --open, --vocabulary, --open-id, --find and --search go one at a time");
     QTest::newRow("--list and --vocabulary")      << QStringList{ "--list", "--vocabulary" } << true << "--vocabulary"
         << oneAtATime + help;
     QTest::newRow("--open and --vocabulary")      << QStringList{ "--vocabulary", "--open", "Doom" } << false << "--open"
@@ -178,6 +178,10 @@ void tst_CommandLine::usageError_data()
         << "hintro: --find takes the words to look for" + help;
     QTest::newRow("--find, only its --")          << QStringList{ "--find", "--" }     << true  << "--find"
         << "hintro: --find takes the words to look for" + help;
+    QTest::newRow("--search, no words")           << QStringList{ "--search" }         << true  << "--search"
+        << "hintro: --search takes the words to look for" + help;
+    QTest::newRow("--list and --search")          << QStringList{ "--list", "--search", "doom" } << true << "--search"
+        << oneAtATime + help;
     QTest::newRow("--open-id twice")              << QStringList{ "--open-id", "DOS/Doom", "--open-id=DOS/Doom" }
         << false << "--open-id" << "hintro: --open-id takes one id" + help;
 }

@@ -86,6 +86,9 @@ QString missingLine(const Offered &title, const QString &documentFolder = u"driv
                         u"missing"_s }.join(u'\t');
 }
 
+// Documents by name and text.
+using Files = QList<QPair<QString, QByteArray>>;
+
 bool viewerRan(const QString &shim)
 {
     return shimRecord(shim).pid != 0;
@@ -102,6 +105,8 @@ private slots:
     void listsWhatItMayNotEnter();
     void opens_data();
     void opens();
+    void searches_data();
+    void searches();
 };
 
 void tst_ListOpen::listsEveryOfferedTitle_data()
@@ -420,5 +425,59 @@ void tst_ListOpen::opens()
     QVERIFY2(viewer.isEmpty() || viewers.contains(viewer), "the row names a viewer it does not put in bin/");
 }
 
+void tst_ListOpen::searches_data()
+{
+    QTest::addColumn<Files>("documents");          // in drive_c/hintro/
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("lines");        // {root} is the temporary folder
+    QTest::addColumn<int>("status");
+    const Files hints{
+        { u"doom.txt"_s, "Level 1\r\nType IDDQD for god mode in Doom.\r\n" },
+        { u"cdsonic.txt"_s, "Zone 1: find the\r\nwarp zone past the falls.\r\n" },
+        { u"monkey.wri"_s, "In a Write document the \x93warp\x94\r\nzone is plain text too.\r\n" },
+        { u"vocab.txt"_s, "WARP ZONE: a shortcut.\r\n" },
+    };
+    QTest::newRow("a title by its words") << hints << QStringList{ u"sonic"_s, u"cd"_s }
+        << QStringList{ u"Sega CD\tSonic CD\t{root}/drive_c/hintro/cdsonic.txt\t\t"_s } << 0;
+    QTest::newRow("words in the documents, closest first") << hints << QStringList{ u"warp"_s, u"zone"_s }
+        << QStringList{ u"vocabulary\tVocabulary\t{root}/drive_c/hintro/vocab.txt\t1\tWARP ZONE: a shortcut."_s,
+                        u"Sega CD\tSonic CD\t{root}/drive_c/hintro/cdsonic.txt\t2\twarp zone past the falls."_s,
+                        u"Sega CD\tSecret of Monkey Island, The\t{root}/drive_c/hintro/monkey.wri\t1\tIn a Write document the “warp”"_s }
+        << 0;
+    QTest::newRow("a title found by its words is not found again") << hints << QStringList{ u"doom"_s }
+        << QStringList{ u"DOS\tDoom\t{root}/drive_c/hintro/doom.txt\t\t"_s,
+                        u"Sega 32X\tDoom\t{root}/drive_c/hintro/doom32x.txt\t\t"_s,
+                        u"DOS\tDoom II, Hell on Earth\t{root}/drive_c/hintro/doom2.txt\t\t"_s } << 0;
+    QTest::newRow("a word of a document, any case") << hints << QStringList{ u"IddQD"_s }
+        << QStringList{ u"DOS\tDoom\t{root}/drive_c/hintro/doom.txt\t2\tType IDDQD for god mode in Doom."_s } << 0;
+    QTest::newRow("nothing found") << hints << QStringList{ u"zzyzx"_s } << QStringList{} << 1;
+    QTest::newRow("words that look like options") << hints << QStringList{ u"--list"_s, u"-warp"_s }
+        << QStringList{} << 1;
+    QTest::newRow("no words") << hints << QStringList{} << QStringList{} << 2;
+}
+
+// hintro --search prints what the desktop's search finds, one tab-separated line each, with
+// status 0 for something, 1 for nothing and 2 for no words.
+void tst_ListOpen::searches()
+{
+    QFETCH(Files, documents);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, lines);
+    QFETCH(int, status);
+    ChildSetup setup;
+    for (const auto &[name, text] : documents)
+        setup.addDocument(u"hintro/"_s + name, text);
+
+    const ChildRun run = runChild(kProgram, QStringList{ u"--search"_s } + words, environmentOf(setup));
+
+    for (QString &line : lines)
+        line.replace(u"{root}"_s, setup.path());
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.output, lines);
+    if (status < 2)
+        QCOMPARE(run.errors, QString());
+}
+
 QTEST_GUILESS_MAIN(tst_ListOpen)
+
 #include "tst_listopen.moc"

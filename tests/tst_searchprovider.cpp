@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -105,6 +107,7 @@ private slots:
     void refusesToStart_data();
     void refusesToStart();
     void opensTheDocumentAsOkDoes();
+    void findsInTheDocuments();
 
 private:
     // The child's surroundings, a display that notes its clients, and the bus, whose services
@@ -873,6 +876,56 @@ void tst_SearchProvider::opensTheDocumentAsOkDoes()
     QTRY_COMPARE_WITH_TIMEOUT(shimRecord(viewer).arguments,
                               QStringList { m_child->driveFolder() + QStringLiteral("/hintro/CDSONIC.TXT") }, 10000);
     verifyNoDisplayClient();
+}
+
+// What the user remembers of a hint finds the document that holds it, over the bus as the shell
+// and the runner ask: below every title found by its words, with the line it was found on, and
+// opened as any result is. The vocabulary is searched too; a fifo named like a document is not.
+void tst_SearchProvider::findsInTheDocuments()
+{
+    addViewer();
+    m_child->addDocument(QStringLiteral("hintro/cdsonic.txt"), "Zone 1 of Sonic CD\r\nTake the \tpipe to the Warp\r\nZone.\r\n");
+    m_child->addDocument(QStringLiteral("hintro/vocab.txt"), "WARP ZONE: a way ahead, as Sonic knows.\r\n");
+    QVERIFY(::mkfifo(QFile::encodeName(m_child->driveFolder() + QStringLiteral("/hintro/doom.txt")).constData(), 0600) == 0);
+    startBus(m_shimmed.prefix());
+
+    // The two documents, the closer words first.
+    const QStringList found = ids(call(kShell, "GetInitialResultSet", { QStringList { QStringLiteral("warp"), QStringLiteral("zone") } }));
+    QCOMPARE(found, (QStringList { QStringLiteral("vocabulary"), QStringLiteral("Sega CD/Sonic CD") }));
+    // Sonic CD by its title, before any document, and once though its document names it too.
+    const QStringList sonic = ids(call(kShell, "GetInitialResultSet", { QStringList { QStringLiteral("sonic"), QStringLiteral("cd") } }));
+    QCOMPARE(sonic, (QStringList { QStringLiteral("Sega CD/Sonic CD"), QStringLiteral("vocabulary") }));
+    // The fifo named like Doom's document is no document, and nothing waits on it.
+    QCOMPARE(ids(call(kShell, "GetInitialResultSet", { QStringList { QStringLiteral("doom") } })).size(), 3);
+
+    call(kShell, "GetInitialResultSet", { QStringList { QStringLiteral("warp"), QStringLiteral("zone") } });
+    const QList<QVariantMap> metas = metasOf(call(kShell, "GetResultMetas", { found }).arguments().value(0));
+    QCOMPARE(metas.size(), 2);
+    QCOMPARE(metas[0].value(QStringLiteral("name")).toString(), QStringLiteral("Vocabulary"));
+    QCOMPARE(metas[0].value(QStringLiteral("description")).toString(), QStringLiteral("Vocabulary \u2014 WARP ZONE: a way ahead, as Sonic knows."));
+    QCOMPARE(metas[1].value(QStringLiteral("name")).toString(), QStringLiteral("Sonic CD"));
+    QCOMPARE(metas[1].value(QStringLiteral("description")).toString(), QStringLiteral("Sega CD \u2014 Take the  pipe to the Warp"));
+    QCOMPARE(metas[1].value(QStringLiteral("clipboardText")).toString(), QStringLiteral("Take the pipe to the Warp"));
+
+    // Narrowed as the user types on: "zone 1" is no longer on the vocabulary's line.
+    QCOMPARE(ids(call(kShell, "GetSubsearchResultSet", { found, QStringList { QStringLiteral("zone"), QStringLiteral("take") } })),
+             QStringList { QStringLiteral("Sega CD/Sonic CD") });
+
+    const QList<RunnerMatch> matches = matchesOf(call(kRunner, "Match", { QStringLiteral("warp zone") }).arguments().value(0));
+    QCOMPARE(matches.size(), 2);
+    QCOMPARE(matches[1].id, QStringLiteral("Sega CD/Sonic CD"));
+    QCOMPARE(matches[1].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega CD \u2014 Take the  pipe to the Warp"));
+    const QList<RunnerMatch> withTitle = matchesOf(call(kRunner, "Match", { QStringLiteral("sonic") }).arguments().value(0));
+    QVERIFY(withTitle.size() >= 2);
+    QCOMPARE(withTitle.last().id, QStringLiteral("vocabulary"));
+    QVERIFY(withTitle[withTitle.size() - 2].relevance > withTitle.last().relevance);
+
+    call(kShell, "ActivateResult", { QStringLiteral("Sega CD/Sonic CD"), QStringList { QStringLiteral("warp") }, 0u });
+    waitForViewerStarts(1);
+    QCOMPARE(shimRecord(m_viewer).arguments, QStringList { sonicCdDocument() });
+    call(kShell, "ActivateResult", { QStringLiteral("vocabulary"), QStringList { QStringLiteral("warp") }, 0u });
+    waitForViewerStarts(2);
+    QCOMPARE(shimRecord(m_viewer).arguments, QStringList { m_child->driveFolder() + QStringLiteral("/hintro/vocab.txt") });
 }
 
 QTEST_GUILESS_MAIN(tst_SearchProvider)
