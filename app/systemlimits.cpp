@@ -9,13 +9,14 @@
 #include <cstring>
 #include <mutex>
 #include <sys/resource.h>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
-// What a run needs, with room to spare: it keeps 14 to 16 descriptors open and runs 6 to 8
-// threads, and below about 200 MB of address space the toolkit's allocations begin to fail.
+// What a run needs, with room to spare: it keeps 14 to 16 descriptors open, and below about
+// 200 MB of address space the toolkit's allocations begin to fail. Its tasks are the caller's.
 struct Need {
     int resource;
     const char *limit;                    // in the line that refuses: "the limit on open files"
@@ -26,7 +27,6 @@ constexpr Need kNeeds[] = {
     { RLIMIT_NOFILE, "open files",    "-n", 32 },
     { RLIMIT_AS,     "address space", "-v", rlim_t(256) << 20 },
 };
-constexpr int kThreadsNeeded = 8;
 
 struct StartLimit {
     int resource;
@@ -60,16 +60,33 @@ bool isMet(const Need &need)
     return ::getrlimit(need.resource, &now) != 0 || now.rlim_cur == RLIM_INFINITY || now.rlim_cur >= need.amount;
 }
 
-// The toolkit waits for threads it could not make, so they are made here first, all at once:
-// the process limit counts each, and each takes its stack of the address space.
-bool canMakeThreads()
+// The number after `prefix` in a small file of the kernel's, such as "4915" in a pids.max; -1
+// for "max" or none. /proc/loadavg's fourth field is "running/all", the tasks of the system.
+long long numberIn(const char *path, const char *prefix = "")
+{
+    char text[4096] = {};
+    std::FILE *file = std::fopen(path, "re");
+    if (!file)
+        return -1;
+    const size_t read = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[read] = '\0';
+    const char *at = std::strstr(text, prefix);
+    long long n = -1;
+    return at && std::sscanf(at + std::strlen(prefix), "%lld", &n) == 1 ? n : -1;
+}
+
+// The toolkit waits for threads it could not make, so the room for them is made sure of first:
+// the process limit counts every task of the user (a thread is one), and each takes its stack of
+// the address space. `tasks` counts this one.
+bool canMakeThreads(int tasks)
 {
     std::mutex hold;
     std::vector<std::thread> threads;
     bool made = true;
     hold.lock();
     try {
-        for (int i = 0; i < kThreadsNeeded; ++i)
+        for (int i = 1; i < tasks; ++i)
             threads.emplace_back([&hold] { std::lock_guard<std::mutex> wait(hold); });
     } catch (const std::system_error &) {
         made = false;
@@ -77,7 +94,49 @@ bool canMakeThreads()
     hold.unlock();
     for (std::thread &thread : threads)
         thread.join();
+    // A thread joined still counts until the kernel has let it go, just after: the toolkit's
+    // first thread would otherwise find no room at a limit that leaves exactly enough.
+    for (int i = 0; i < 1000 && numberIn("/proc/self/status", "\nThreads:") > 1; ++i)
+        std::this_thread::yield();
     return made;
+}
+
+// Whether `tasks` more certainly fit, told from the limits and the count of every task on the
+// system, which no one user's count exceeds: the process limit, the system's bound on threads
+// and its control group's (cgroup v2) bounds up to the root. Where one could be tight, the
+// threads are made instead, and joined: the costlier check, for tight limits only.
+bool roomCertain(int tasks)
+{
+    const long long all = numberIn("/proc/loadavg", "/");
+    if (all < 0)
+        return false;
+    rlimit processes = {};
+    if (::getrlimit(RLIMIT_NPROC, &processes) != 0
+        || (processes.rlim_cur != RLIM_INFINITY && all + tasks > (long long)processes.rlim_cur))
+        return false;
+    const long long threadsMax = numberIn("/proc/sys/kernel/threads-max");
+    if (threadsMax >= 0 && all + tasks > threadsMax)
+        return false;
+    char group[512] = {};
+    std::FILE *file = std::fopen("/proc/self/cgroup", "re");
+    if (!file)
+        return false;
+    const bool unified = std::fscanf(file, "0::%510s", group) == 1;
+    std::fclose(file);
+    if (!unified)
+        return false;
+    for (std::string at = group; !at.empty(); at.resize(at.rfind('/'))) {
+        const std::string folder = "/sys/fs/cgroup" + at;
+        const long long most = numberIn((folder + "/pids.max").c_str());
+        if (most >= 0 && numberIn((folder + "/pids.current").c_str()) + tasks > most)
+            return false;
+    }
+    return true;
+}
+
+bool canRun(int tasks)
+{
+    return roomCertain(tasks) || canMakeThreads(tasks);
 }
 
 // A limit as ulimit writes it: -v counts kibibytes.
@@ -96,7 +155,7 @@ unsigned long long shown(int resource, rlim_t value)
 }
 } // namespace
 
-void fitWithinLimits()
+void fitWithinLimits(int tasks)
 {
     for (StartLimit &limit : g_limits)
         ::getrlimit(limit.resource, &limit.atStart);
@@ -107,14 +166,14 @@ void fitWithinLimits()
         std::snprintf(why, sizeof why, "is below the %llu it needs", shown(need.resource, need.amount));
         refuse(need.limit, need.option, need.resource, why);
     }
-    if (canMakeThreads() || (raiseToHard(RLIMIT_NPROC) && canMakeThreads()))
+    if (canRun(tasks) || (raiseToHard(RLIMIT_NPROC) && canRun(tasks)))
         return;
     if (limitOf(RLIMIT_NPROC).atStart.rlim_max == RLIM_INFINITY) {   // the system's own bound on threads
-        std::fprintf(stderr, "%s: cannot make the %d threads it needs: %s\n", identity::kName, kThreadsNeeded,
+        std::fprintf(stderr, "%s: cannot make the %d threads it needs: %s\n", identity::kName, tasks,
                      std::strerror(EAGAIN));
         std::_Exit(1);
     }
-    std::snprintf(why, sizeof why, "leaves no room for the %d threads it needs", kThreadsNeeded);
+    std::snprintf(why, sizeof why, "leaves no room for the %d threads it needs", tasks);
     refuse("processes", "-u", RLIMIT_NPROC, why);
 }
 

@@ -124,25 +124,18 @@ void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, cons
 // Qt 6.4 paints a long run of spans in parts on its global thread pool and waits for every part.
 // A part whose thread cannot be made (QThread::start fails, at the process limit) never runs,
 // and the painting waits for ever, even once there is room again. So the pool's threads are
-// made while the start has room for them, and kept: painting queues its parts on them and
-// never needs a new thread.
+// made as the program starts, where the limit check has left room for them, and kept: painting
+// queues its parts on them and never needs a new thread. Each waits for the others to have been
+// made, so that each is a thread of its own; the start goes on without waiting for them to run.
 void keepPaintingThreads()
 {
-    constexpr int kThreads = 4;
-    constexpr int kStartMs = 5000;
     QThreadPool *pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
-    pool->setMaxThreadCount(kThreads);
-    // Each of these waits until all have begun, so that each is given a thread of its own.
-    const auto begun = std::make_shared<QSemaphore>();
-    const auto go = std::make_shared<QSemaphore>();
-    for (int i = 0; i < kThreads; ++i)
-        pool->start([begun, go] {
-            begun->release();
-            go->acquire();
-        });
-    begun->tryAcquire(kThreads, kStartMs);
-    go->release(kThreads);
+    pool->setMaxThreadCount(Application::kPaintingThreads);
+    const auto made = std::make_shared<QSemaphore>();
+    for (int i = 0; i < Application::kPaintingThreads; ++i)
+        pool->start([made] { made->acquire(); });
+    made->release(Application::kPaintingThreads);
 }
 } // namespace
 

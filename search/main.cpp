@@ -2,6 +2,7 @@
 #include "drivefolder.h"
 #include "process.h"
 #include "provider.h"
+#include "sessionbus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -38,9 +39,17 @@ int main(int argc, char **argv)
     new ShellSearchProvider(&service);
     new RunnerProvider(&service);
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        std::fprintf(stderr, "hintro-search-provider: no session bus: %s\n", qPrintable(bus.lastError().message()));
+    // The bus named, or the user's: never one the D-Bus library would start for the X display
+    // and leave running, as it would for a service started by hand where there is none.
+    const sessionbus::Choice chosen = sessionbus::choose(environment);
+    QString noBus = chosen.none;
+    if (noBus.isEmpty())
+        sessionbus::use(chosen.address);
+    QDBusConnection bus = noBus.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(QString());
+    if (noBus.isEmpty() && !bus.isConnected())
+        noBus = bus.lastError().message();
+    if (!noBus.isEmpty()) {
+        std::fprintf(stderr, "hintro-search-provider: no session bus: %s\n", qPrintable(noBus));
         return 1;
     }
     if (!bus.registerObject(QLatin1String(kObjectPath), &service, QDBusConnection::ExportAdaptors)

@@ -221,14 +221,18 @@ void tst_Hostile::limits_data()
     QTest::addColumn<qint64>("hard");
     QTest::addColumn<QString>("refusal");          // the one line; "" where the program runs
     const QString files = QStringLiteral("hintro: the limit on open files (ulimit -n %1) is below the %2 it needs\n");
-    const QString tasks = QStringLiteral("hintro: the limit on processes (ulimit -u %1) leaves no room for the 8 threads it needs\n");
+    const QString tasks = QStringLiteral("hintro: the limit on processes (ulimit -u %1) leaves no room for the %2 threads it needs\n");
     const QString memory = QStringLiteral("hintro: the limit on address space (ulimit -v %1) is below the 262144 it needs\n");
     QTest::newRow("ulimit -n 7")               << int(RLIMIT_NOFILE) << 7LL  << 7LL    << files.arg(7).arg(32);
     QTest::newRow("ulimit -n 9")               << int(RLIMIT_NOFILE) << 9LL  << 9LL    << files.arg(9).arg(32);
     QTest::newRow("ulimit -n 12")              << int(RLIMIT_NOFILE) << 12LL << 12LL   << files.arg(12).arg(32);
     QTest::newRow("ulimit -Sn 16, hard 4096")  << int(RLIMIT_NOFILE) << 16LL << 4096LL << QString();  // the viewer's shell takes 10
-    QTest::newRow("ulimit -u 3")               << int(RLIMIT_NPROC)  << 3LL  << 3LL    << tasks.arg(3);
-    QTest::newRow("ulimit -u 5")               << int(RLIMIT_NPROC)  << 5LL  << 5LL    << tasks.arg(5);
+    // The program, the toolkit's event reader and bus threads, a painting thread and a viewer's
+    // double fork: six.
+    QTest::newRow("ulimit -u 3")               << int(RLIMIT_NPROC)  << 3LL  << 3LL    << tasks.arg(3).arg(6);
+    QTest::newRow("ulimit -u 5")               << int(RLIMIT_NPROC)  << 5LL  << 5LL    << tasks.arg(5).arg(6);
+    QTest::newRow("ulimit -u 6, what it needs") << int(RLIMIT_NPROC) << 6LL  << 6LL    << QString();
+    QTest::newRow("ulimit -Su 5, hard 6")      << int(RLIMIT_NPROC)  << 5LL  << 6LL    << QString();
     QTest::newRow("ulimit -v 100000")          << int(RLIMIT_AS) << 100000LL << 100000LL << memory.arg(100000);
     QTest::newRow("ulimit -v 120000")          << int(RLIMIT_AS) << 120000LL << 120000LL << memory.arg(120000);
 }
@@ -259,9 +263,11 @@ void tst_Hostile::limits()
     m_setup->addDocument(QStringLiteral("hintro/vocab.txt"));
     const QString viewer = m_setup->addViewer();
     const bool asRoot = ::geteuid() == 0;
-    // A user id no other process has: the process limit counts every process of its user, and
-    // other tests run as nobody at the same time.
-    const uint user = 57000 + uint(::getpid()) % 4000;
+    // A user id no other process has, a row's own: the process limit counts every process of
+    // its user, other tests run as nobody at the same time, and a viewer ended by the row
+    // before may not yet be gone.
+    static uint row = 0;
+    const uint user = 57000 + uint(::getpid()) % 250 * 16 + row++ % 16;
     if (asRoot)                                    // the viewer notes its start beside itself
         for (const QString &path : { m_setup->runtimeFolder(), m_setup->viewerFolder(), viewer })
             QCOMPARE(::chown(QFile::encodeName(path).constData(), user, user), 0);
