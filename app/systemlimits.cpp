@@ -103,7 +103,7 @@ bool canMakeThreads(int tasks)
 
 // Whether `tasks` more certainly fit, told from the limits and the count of every task on the
 // system, which no one user's count exceeds: the process limit, the system's bound on threads
-// and its control group's (cgroup v2) bounds up to the root. Where one could be tight, the
+// and the bounds of its control group and those above it. Where one could be tight, the
 // threads are made instead, and joined: the costlier check, for tight limits only.
 bool roomCertain(int tasks)
 {
@@ -117,18 +117,29 @@ bool roomCertain(int tasks)
     const long long threadsMax = numberIn("/proc/sys/kernel/threads-max");
     if (threadsMax >= 0 && all + tasks > threadsMax)
         return false;
-    char group[512] = {};
+    // The pids controller's hierarchy: its own under cgroup v1, else the unified one (v2).
     std::FILE *file = std::fopen("/proc/self/cgroup", "re");
     if (!file)
         return false;
-    const bool unified = std::fscanf(file, "0::%510s", group) == 1;
+    std::string hierarchy, group;         // "/sys/fs/cgroup/pids", "/user.slice/..."
+    char line[1024];
+    while (std::fgets(line, sizeof line, file)) {
+        const std::string entry(line, std::strcspn(line, "\n"));
+        const size_t first = entry.find(':'), second = entry.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        const std::string controllers = "," + entry.substr(first + 1, second - first - 1) + ",";
+        if (controllers.find(",pids,") == std::string::npos && (controllers != ",," || !hierarchy.empty()))
+            continue;
+        hierarchy = controllers == ",," ? "/sys/fs/cgroup" : "/sys/fs/cgroup/pids";
+        group = entry.substr(second + 1);
+    }
     std::fclose(file);
-    if (!unified)
+    if (hierarchy.empty())
         return false;
-    for (std::string at = group; !at.empty(); at.resize(at.rfind('/'))) {
-        const std::string folder = "/sys/fs/cgroup" + at;
-        const long long most = numberIn((folder + "/pids.max").c_str());
-        if (most >= 0 && numberIn((folder + "/pids.current").c_str()) + tasks > most)
+    for (; group.size() > 1; group.resize(group.rfind('/'))) {   // the root has no bound of its own
+        const long long most = numberIn((hierarchy + group + "/pids.max").c_str());
+        if (most >= 0 && numberIn((hierarchy + group + "/pids.current").c_str()) + tasks > most)
             return false;
     }
     return true;
