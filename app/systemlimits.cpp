@@ -3,15 +3,18 @@
 
 #include "identity.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,16 +65,22 @@ bool isMet(const Need &need)
 
 // The number after `prefix` in a small file of the kernel's, such as "4915" in a pids.max; -1
 // for "max" or none. /proc/loadavg's fourth field is "running/all", the tasks of the system.
+// A small file of the kernel's, read whole; "" where it cannot be.
+std::string contentOf(const char *path)
+{
+    char text[4096];
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const ssize_t got = ::read(fd, text, sizeof text);
+    ::close(fd);
+    return got > 0 ? std::string(text, size_t(got)) : std::string();
+}
+
 long long numberIn(const char *path, const char *prefix = "")
 {
-    char text[4096] = {};
-    std::FILE *file = std::fopen(path, "re");
-    if (!file)
-        return -1;
-    const size_t read = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    text[read] = '\0';
-    const char *at = std::strstr(text, prefix);
+    const std::string text = contentOf(path);
+    const char *at = std::strstr(text.c_str(), prefix);
     long long n = -1;
     return at && std::sscanf(at + std::strlen(prefix), "%lld", &n) == 1 ? n : -1;
 }
@@ -118,13 +127,11 @@ bool roomCertain(int tasks)
     if (threadsMax >= 0 && all + tasks > threadsMax)
         return false;
     // The pids controller's hierarchy: its own under cgroup v1, else the unified one (v2).
-    std::FILE *file = std::fopen("/proc/self/cgroup", "re");
-    if (!file)
-        return false;
     std::string hierarchy, group;         // "/sys/fs/cgroup/pids", "/user.slice/..."
-    char line[1024];
-    while (std::fgets(line, sizeof line, file)) {
-        const std::string entry(line, std::strcspn(line, "\n"));
+    const std::string groups = contentOf("/proc/self/cgroup");
+    for (size_t at = 0, end; at < groups.size(); at = end + 1) {
+        end = std::min(groups.find('\n', at), groups.size());
+        const std::string entry = groups.substr(at, end - at);
         const size_t first = entry.find(':'), second = entry.find(':', first + 1);
         if (first == std::string::npos || second == std::string::npos)
             continue;
@@ -134,7 +141,6 @@ bool roomCertain(int tasks)
         hierarchy = controllers == ",," ? "/sys/fs/cgroup" : "/sys/fs/cgroup/pids";
         group = entry.substr(second + 1);
     }
-    std::fclose(file);
     if (hierarchy.empty())
         return false;
     for (; group.size() > 1; group.resize(group.rfind('/'))) {   // the root has no bound of its own

@@ -124,14 +124,13 @@ void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, cons
 // Qt 6.4 paints a long run of spans in parts on its global thread pool and waits for every part.
 // A part whose thread cannot be made (QThread::start fails, at the process limit) never runs,
 // and the painting waits for ever, even once there is room again. So the pool's threads are
-// made as the program starts, where the limit check has left room for them, and kept: painting
-// queues its parts on them and never needs a new thread. Each waits for the others to have been
-// made, so that each is a thread of its own; the start goes on without waiting for them to run.
+// made once the first windows have been asked for, before the first painting, where the limit
+// check has left room for them, and kept: painting queues its parts on them and never needs a
+// new thread. Each waits for the others to have been made, so that each is a thread of its own;
+// the start goes on without waiting for them to run.
 void keepPaintingThreads()
 {
     QThreadPool *pool = QThreadPool::globalInstance();
-    pool->setExpiryTimeout(-1);
-    pool->setMaxThreadCount(Application::kPaintingThreads);
     const auto made = std::make_shared<QSemaphore>();
     for (int i = 0; i < Application::kPaintingThreads; ++i)
         pool->start([made] { made->acquire(); });
@@ -155,7 +154,8 @@ Application::Application(int &argc, char **argv, const StartOptions &options)
     m_app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(watchForLostDisplay);
     passOnHeldMessages();
-    keepPaintingThreads();
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);   // the painting threads (keepPaintingThreads())
+    QThreadPool::globalInstance()->setMaxThreadCount(kPaintingThreads);
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends with its last form
     QApplication::setApplicationName(options.name);
     QApplication::setApplicationVersion(options.version);
@@ -190,6 +190,7 @@ int Application::runUntilEnded()
 {
     if (Form::loadedForms().isEmpty())
         return 0;
+    keepPaintingThreads();
     const int status = lifetime::runEventLoop();
     // Qt 6.4's Wayland plugin can hang in its own teardown, waiting for its event thread, which
     // waits in turn for the compositor: the windows are gone but the process would live on. The
