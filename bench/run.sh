@@ -32,17 +32,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/bars.sh"
 # ($XDG_RUNTIME_DIR/bus): both programs greet it as they start. It offers no services, so
 # neither starts an accessibility bus.
 need dbus-daemon dbus-daemon
-cat >"$tmp/bus.conf" <<END
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$XDG_RUNTIME_DIR/bus</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-END
+bus_config "unix:path=$XDG_RUNTIME_DIR/bus" "" >"$tmp/bus.conf"
 dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=3 3>"$tmp/bus.address" 2>"$tmp/bus.err" &
 bus=$!
 trap 'kill "$bus" 2>/dev/null; wait "$bus" 2>/dev/null; cleanup' EXIT
