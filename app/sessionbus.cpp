@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sessionbus {
 namespace {
@@ -146,6 +147,8 @@ bool Greeting::silent()
     int ready;
     while ((ready = ::poll(&answer, 1, a.msLeft())) < 0 && errno == EINTR) {
     }
+    ::close(std::exchange(a.fd, -1));         // told: the daemon need not keep the connection
+    a.gone = true;
     return ready == 0;
 }
 

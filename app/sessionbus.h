@@ -35,8 +35,8 @@ public:
     Greeting(const Greeting &) = delete;
     Greeting &operator=(const Greeting &) = delete;
 
-    // True where the bus took no answer within its second. A bus that is not there, or an
-    // address of another transport, is not silent: the D-Bus library says so itself.
+    // True where the bus gave no answer within its second; asked once. A bus that is not
+    // there, or an address of another transport, is not silent: the D-Bus library says so.
     bool silent();
 
 private:
