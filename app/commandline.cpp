@@ -4,11 +4,12 @@
 #include "identity.h"
 #include "outsidetext.h"
 #include "process.h"
+#include "streams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
-#include <cstdio>
+#include <algorithm>
 
 namespace {
 // The toolkit's own options. They are known here so that a usage error is told before the
@@ -63,6 +64,14 @@ void describeOptions(QCommandLineParser &parser, bool listToolkitOptions, const 
           QStringLiteral("system") },
         { QStringLiteral("vocabulary"),
           QStringLiteral("Opens the vocabulary document as the book does, with no window.") },
+        { QStringLiteral("find"),
+          QStringLiteral("Starts the window on the title the desktop's search finds first for the "
+                         "words after it (every argument after --find is a word to look for), "
+                         "its system shown and the title selected.") },
+        { QStringLiteral("open-id"),
+          QStringLiteral("Opens the title of a search result id, SYSTEM/TITLE exactly, as OK does in "
+                         "the window, with the window's message box where it cannot."),
+          QStringLiteral("id") },
     });
     for (const ToolkitOption &o : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
@@ -102,19 +111,34 @@ CommandLine usageError(QString problem)
     return line;
 }
 
-// --list, --open TITLE [--system SYSTEM] or --vocabulary into `line`: what is wrong, or "".
-QString titleAction(const QCommandLineParser &parser, CommandLine &line)
+// What --list, --open TITLE [--system SYSTEM], --vocabulary, --open-id ID or --find TERMS...
+// ask for (Run for none of them), or the usage error they make.
+CommandLine titleAction(const QCommandLineParser &parser, const QStringList &terms)
 {
-    const QString open = QStringLiteral("open"), system = QStringLiteral("system");
+    const QString open = QStringLiteral("open"), system = QStringLiteral("system"), openId = QStringLiteral("open-id");
     const bool list = parser.isSet(QStringLiteral("list")), vocabulary = parser.isSet(QStringLiteral("vocabulary"));
-    if (int(list) + int(parser.isSet(open)) + int(vocabulary) > 1)
-        return QStringLiteral("--list, --open and --vocabulary go one at a time");
+    const bool find = parser.isSet(QStringLiteral("find"));
+    if (int(list) + int(parser.isSet(open)) + int(vocabulary) + int(parser.isSet(openId)) + int(find) > 1)
+        return usageError(QStringLiteral("--list, --open, --vocabulary, --open-id and --find go one at a time"));
+    if (parser.values(openId).size() > 1)
+        return usageError(QStringLiteral("--open-id takes one id"));
+    if (find && terms.isEmpty())
+        return usageError(QStringLiteral("--find takes the words to look for"));
     if (parser.isSet(system) && !parser.isSet(open))
-        return QStringLiteral("--system goes with --open");
+        return usageError(QStringLiteral("--system goes with --open"));
     if (parser.values(open).size() > 1)
-        return QStringLiteral("--open takes one title");
+        return usageError(QStringLiteral("--open takes one title"));
     if (parser.values(system).size() > 1)
-        return QStringLiteral("--system takes one system");
+        return usageError(QStringLiteral("--system takes one system"));
+    CommandLine line;
+    if (find) {
+        line.action = CommandLine::Action::Find;
+        line.terms = terms;
+    }
+    if (parser.isSet(openId)) {
+        line.action = CommandLine::Action::OpenResult;
+        line.result = parser.value(openId);
+    }
     if (list)
         line.action = CommandLine::Action::List;
     if (vocabulary)
@@ -125,17 +149,32 @@ QString titleAction(const QCommandLineParser &parser, CommandLine &line)
         if (parser.isSet(system))
             line.system = parser.value(system);
     }
-    return {};
-}
-
-bool written(std::FILE *stream)
-{
-    return std::fflush(stream) == 0 && !std::ferror(stream);
+    return line;
 }
 } // namespace
 
+// Where --find is, in argv: every argument after it is a word to look for, never an option,
+// so the options end there. argc where there is none.
+int findAt(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "--find" || argument == "-find")
+            return i;
+    }
+    return argc;
+}
+
 CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &environment)
 {
+    const int find = findAt(argc, argv);
+    QStringList terms;
+    for (int i = find + 1; i < argc; ++i)
+        if (i > find + 1 || QByteArray(argv[i]) != "--")   // "--find -- -x" looks for "-x"
+            terms.append(QString::fromLocal8Bit(argv[i]));
+    argc = std::min(argc, find + 1);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -167,8 +206,8 @@ CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &envi
         line.action = CommandLine::Action::HelpAll;
     else if (parser.isSet(QStringLiteral("help")))
         line.action = CommandLine::Action::Help;
-    else if (const QString problem = titleAction(parser, line); !problem.isEmpty())
-        return usageError(problem);
+    else if (line = titleAction(parser, terms); line.action == CommandLine::Action::UsageError)
+        return line;
 
     for (const ToolkitOption &o : kToolkitOptions) {
         const QString name = QString::fromLatin1(o.name);
@@ -206,14 +245,12 @@ bool writeHelp(int argc, char **argv, bool all, const QString &description)
     const QCoreApplication core(argc, argv);        // the usage line names the program as started
     QCommandLineParser help;
     describeOptions(help, all, description);
-    std::fputs(help.helpText().toLocal8Bit().constData(), stdout);
-    return written(stdout);
+    return writeOutput(help.helpText().toLocal8Bit());
 }
 
 bool writeVersion()
 {
-    std::printf("%s %s\n", identity::kName, identity::kVersion);
-    return written(stdout);
+    return writeOutput(QByteArray(identity::kName) + ' ' + identity::kVersion + '\n');
 }
 
 ToolkitArguments::ToolkitArguments(const char *program, const QList<QByteArray> &arguments)

@@ -3,22 +3,25 @@
 #include "application.h"
 #include "commandline.h"
 #include "identity.h"
+#include "mainform.h"
 #include "process.h"
+#include "searchresults.h"
 #include "sessionbus.h"
 #include "start.h"
 #include "startprogram.h"
+#include "streams.h"
 #include "systemlimits.h"
 #include "titlecommands.h"
 
+#include <QCoreApplication>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 [[noreturn]] void usageError(const QString &problem)
 {
-    std::fprintf(stderr, "%s: %s; try 'hintro --help'\n", identity::kName, qPrintable(problem));
+    complain(problem + QLatin1String("; try 'hintro --help'"));
     std::exit(2);
 }
 
@@ -26,7 +29,7 @@ namespace {
 [[noreturn]] void finishOutput(bool written)
 {
     if (!written) {
-        std::fprintf(stderr, "%s: write error: %s\n", identity::kName, std::strerror(errno));
+        complain(QLatin1String("write error: ") + QString::fromLocal8Bit(std::strerror(errno)));
         std::exit(1);
     }
     std::exit(0);
@@ -36,6 +39,7 @@ namespace {
 int main(int argc, char **argv)
 {
     process::openStandardStreams();             // before anything can open a file
+    QCoreApplication::setApplicationName(QLatin1String(identity::kName));   // what its lines of complaint begin with
     // Taken before the program sets anything for itself: a started viewer gets it as it was.
     const QList<QByteArray> environment = process::takeStartState();
     process::ignoreBrokenPipes();
@@ -59,6 +63,11 @@ int main(int argc, char **argv)
     case CommandLine::Action::Vocabulary:
         setHostSystem(start.hostSystemWithoutDisplay());
         std::exit(openVocabulary());
+    case CommandLine::Action::Find:
+        if (const std::optional<OfferedTitle> found = bestMatch(line.terms))
+            startOnTitle(*found);
+        break;
+    case CommandLine::Action::OpenResult:
     case CommandLine::Action::Run:
         break;
     }
@@ -74,8 +83,7 @@ int main(int argc, char **argv)
         if (!greeting.silent())
             return;
         sessionbus::use(sessionbus::kNoBus);
-        std::fprintf(stderr, "%s: the session bus does not answer; going on without screen-reader support\n",
-                     identity::kName);
+        complain(QStringLiteral("the session bus does not answer; going on without screen-reader support"));
     };
     if (!start.options.ownTheme)
         leaveOutIfSilent();
@@ -85,5 +93,7 @@ int main(int argc, char **argv)
         leaveOutIfSilent();
     process::serveCloseRequests();
     setHostSystem(start.hostSystem(program.platform()));
+    if (line.action == CommandLine::Action::OpenResult)
+        return openResult(line.result);
     return program.run<About>();
 }

@@ -94,14 +94,6 @@ void ignoreBrokenPipes()
     ::signal(SIGPIPE, SIG_IGN);
 }
 
-std::optional<QByteArray> variable(const QList<QByteArray> &environment, const QByteArray &name)
-{
-    for (const QByteArray &assignment : environment)
-        if (assignment.startsWith(name + '='))
-            return assignment.mid(name.size() + 1);
-    return std::nullopt;
-}
-
 QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name, const QByteArray &value)
 {
     environment = withoutVariable(std::move(environment), name);
@@ -113,6 +105,12 @@ QList<QByteArray> withoutVariable(QList<QByteArray> environment, const QByteArra
 {
     environment.removeIf([&](const QByteArray &variable) { return variable.startsWith(name + '='); });
     return environment;
+}
+
+QList<QByteArray> viewerEnvironment(QList<QByteArray> environment)
+{
+    environment = withoutVariable(environment, "DESKTOP_STARTUP_ID");
+    return withoutVariable(environment, "XDG_ACTIVATION_TOKEN");
 }
 
 // Being told to stop by the system is a close request on every form: each unloads with no

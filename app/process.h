@@ -1,6 +1,8 @@
 // The process set-up: standard streams, the signals that end the program, what viewers inherit.
 #pragma once
 
+#include "environment.h"
+
 #include <QByteArray>
 #include <QList>
 #include <optional>
@@ -17,12 +19,20 @@ QList<QByteArray> takeStartState();
 // A write to a closed pipe never ends the program. Call after takeStartState().
 void ignoreBrokenPipes();
 
-// The value of NAME in `environment`; nullopt where it is not set.
-std::optional<QByteArray> variable(const QList<QByteArray> &environment, const QByteArray &name);
+// The value of NAME in `environment`; nullopt where it is not set. Read as the run-time reads
+// PATH for a viewer: where NAME is given twice, the first wins.
+inline std::optional<QByteArray> variable(const QList<QByteArray> &environment, const QByteArray &name)
+{
+    return variableIn(environment, name);
+}
 
 // The environment with NAME=value in place of any NAME it had; without NAME at all.
 QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name, const QByteArray &value);
 QList<QByteArray> withoutVariable(QList<QByteArray> environment, const QByteArray &name);
+
+// What a started program gets: the start environment without the start-up notice (X11's
+// DESKTOP_STARTUP_ID, Wayland's XDG_ACTIVATION_TOKEN) meant for this program's own window.
+QList<QByteArray> viewerEnvironment(QList<QByteArray> environment);
 
 // SIGTERM, and SIGINT and SIGHUP unless ignored at start, end the program with status 0;
 // they are unblocked where the program inherited them blocked. Until serveCloseRequests() they

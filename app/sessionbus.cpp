@@ -1,7 +1,6 @@
 // The session bus of both programs: chosen from the start environment, and asked for its greeting beside the toolkit's start.
 #include "sessionbus.h"
 
-#include "outsidetext.h"
 #include "process.h"
 
 #include <QElapsedTimer>
@@ -73,14 +72,14 @@ Choice choose(const QList<QByteArray> &environment)
     if (named && !named->isEmpty())
         return { *named, {} };
     // The D-Bus library takes an empty address for none, and would start a bus of its own.
-    const QString unnamed = QLatin1String(named ? "DBUS_SESSION_BUS_ADDRESS is empty" : "DBUS_SESSION_BUS_ADDRESS is not set");
+    const QByteArray unnamed = named ? "DBUS_SESSION_BUS_ADDRESS is empty" : "DBUS_SESSION_BUS_ADDRESS is not set";
     const QByteArray runtime = process::variable(environment, "XDG_RUNTIME_DIR").value_or(QByteArray());
     if (runtime.isEmpty())
-        return { {}, unnamed + QLatin1String(" and there is no XDG_RUNTIME_DIR") };
+        return { {}, unnamed + " and there is no XDG_RUNTIME_DIR" };
     const QByteArray path = runtime + "/bus";
     struct stat info;
     if (::stat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
-        return { {}, unnamed + QLatin1String(" and ") + outsideText(path) + QLatin1String(" is no socket") };
+        return { {}, unnamed + " and " + path + " is no socket" };
     return { "unix:path=" + addressValue(path), {} };
 }
 

@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QString>
 
 namespace sessionbus {
 
@@ -12,7 +11,7 @@ namespace sessionbus {
 // library starts of its own for the X display (autolaunch), which outlives the program.
 struct Choice {
     QByteArray address;                   // for DBUS_SESSION_BUS_ADDRESS; empty where there is none
-    QString none;                         // why there is none, as a line may say it
+    QByteArray none;                      // why there is none, for a line to quote
 };
 Choice choose(const QList<QByteArray> &environment);
 

@@ -20,13 +20,6 @@ QList<QByteArray> platformArguments(const CommandLine &line, const QList<QByteAr
         return { "-platform", "xcb;wayland" };
     return { "-platform", "xcb" };
 }
-
-// What a viewer gets: the start environment without the start-up notice meant for the program itself.
-QList<QByteArray> viewerEnvironment(QList<QByteArray> environment)
-{
-    environment = process::withoutVariable(environment, "DESKTOP_STARTUP_ID");
-    return process::withoutVariable(environment, "XDG_ACTIVATION_TOKEN");
-}
 } // namespace
 
 Start composeStart(const StartState &state, const CommandLine &line)
@@ -49,8 +42,8 @@ Start composeStart(const StartState &state, const CommandLine &line)
     start.drive = driveFolderFrom(state.environment, state.startFolder);
     start.documentFolder = start.drive.path.isEmpty()
                                ? QStringLiteral("nowhere, as %1").arg(start.drive.problem)
-                               : outsideText(start.drive.path) + QLatin1String("/hintro/");
-    start.viewerEnvironment = viewerEnvironment(state.environment);
+                               : outsideText(start.drive.path) + u'/' + QLatin1String(identity::kDocumentFolder);
+    start.viewerEnvironment = process::viewerEnvironment(state.environment);
     if (line.displaySource == CommandLine::DisplaySource::Option)
         start.displayOption = line.display;
     return start;
@@ -62,5 +55,5 @@ HostSystem Start::hostSystem(const QString &platform) const
     QList<QByteArray> environment = viewerEnvironment;
     if (displayOption && platform == QLatin1String("xcb"))
         environment = process::withVariable(environment, "DISPLAY", *displayOption);
-    return { { drive.path, drive.problem }, environment, process::resetSignalsForChild };
+    return { drive, environment, process::resetSignalsForChild };
 }

@@ -1,54 +1,54 @@
 // Program start on Linux: "PROGRAM ARG" starts PROGRAM from PATH on ARG, a DOS path on drive c:.
 #include "startprogram.h"
 
-#include "internal/documentcheck.h"
-#include "internal/startcheck.h"
+#include "internal/documentfiles.h"
 #include "internal/spawn.h"
-#include "messagebox.h"
-
-#include <QCoreApplication>
-#include <cstdio>
+#include "internal/startprogram.h"
 
 namespace {
-StartRecorder *g_recorder = nullptr;
 HostSystem g_host = { { {}, QStringLiteral("no drive folder has been given.") }, {}, nullptr };
 
-// Said in a message box, and on stderr, where a desktop keeps it in the session's log.
-void tell(const QString &text)
+// `environment` with each NAME=value of `extra` in place of any NAME it had.
+QList<QByteArray> withVariables(QList<QByteArray> environment, const QList<QByteArray> &extra)
 {
-    const QString name = QCoreApplication::applicationName();
-    std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(text));
-    messageBox(text, kOkOnly, name);
+    for (const QByteArray &variable : extra) {
+        const QByteArray name = variable.left(variable.indexOf('=') + 1);
+        environment.removeIf([&](const QByteArray &had) { return had.startsWith(name); });
+        environment.append(variable);
+    }
+    return environment;
+}
+
+// "PROGRAM ARG" as its two halves: the program's name up to the first space, the document after it.
+NamedDocument namedIn(const QString &commandLine)
+{
+    return { commandLine.section(QLatin1Char(' '), 0, 0), commandLine.section(QLatin1Char(' '), 1) };
 }
 } // namespace
 
 std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
 {
-    const QString program = commandLine.section(QLatin1Char(' '), 0, 0);
-    const QString dosPath = commandLine.section(QLatin1Char(' '), 1);
-    const Looked looked = checkDocument(program, dosPath, g_host.drive, reachedDrive(g_host.drive));
+    const NamedDocument asked = namedIn(commandLine);
+    const Looked looked = checkDocument(asked, g_host.drive, reachedDrive(g_host.drive));
     if (const auto *refusal = std::get_if<Refusal>(&looked.found))
         return *refusal;
-    const Found &found = std::get<Found>(looked.found);
-    const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}, QString reason = {}) {
-        return Refusal{ kind, program, dosPath, std::move(paths), std::move(reason) };
-    };
-    const Viewer viewer = findViewer(program, g_host.environment);
+    const OnDisk &found = std::get<OnDisk>(looked.found);
+    const Viewer viewer = findViewer(asked.program, g_host.environment);
     if (viewer.danglingLinks == Reached::LinkLoop)
-        return refused(Refusal::ViewerLinkLoop, { viewer.dangling });
+        return refusalOf(asked, Refusal::ViewerLinkLoop, { viewer.dangling });
     if (viewer.danglingLinks == Reached::TooManyLinks)
-        return refused(Refusal::ViewerTooManyLinks, { viewer.dangling }, QString::number(kMostLinks));
+        return refusalOf(asked, Refusal::ViewerTooManyLinks, { viewer.dangling }, QString::number(kMostLinks));
     if (!viewer.dangling.isEmpty())
-        return refused(Refusal::ViewerLinkToNothing, { viewer.dangling, viewer.danglingTarget });
+        return refusalOf(asked, Refusal::ViewerLinkToNothing, { viewer.dangling, viewer.danglingTarget });
     if (viewer.path.isEmpty())
-        return refused(Refusal::NoViewer);
+        return refusalOf(asked, Refusal::NoViewer);
     // xdg-open cannot tell the user about a missing document; a real viewer deals with it itself.
     if (viewer.standIn && !found.exists)
-        return refused(Refusal::MissingDocument, { found.document });
-    return ToStart{ program, found.document, viewer };
+        return refusalOf(asked, Refusal::MissingDocument, { found.document });
+    return ToStart{ asked.program, found.document, viewer };
 }
 
-Started tryStart(const QString &commandLine)
+Started tryStart(const QString &commandLine, const QList<QByteArray> &activation)
 {
     const auto checked = checkStart(commandLine);
     if (const auto *refusal = std::get_if<Refusal>(&checked))
@@ -57,37 +57,14 @@ Started tryStart(const QString &commandLine)
     // Detached: no shell, not tracked, no zombie, and it runs on after this program ends. It
     // gets the environment the user started this program with, not what the program set for
     // itself, and the document path byte for byte.
-    const Spawned spawned = spawnDetached(start.viewer.path, { start.document }, g_host.environment, g_host.childSetUp);
+    const Spawned spawned = spawnDetached(start.viewer.path, { start.document },
+                                          withVariables(g_host.environment, activation), g_host.childSetUp);
     if (!spawned.pid)
-        return { 0, worded({ Refusal::ViewerFailed, start.program, {}, { start.viewer.path }, spawned.error }) };
+        return { 0, worded(refusalOf({ start.program, {} }, Refusal::ViewerFailed, { start.viewer.path }, spawned.error)) };
     return { spawned.pid, {} };
 }
 
 void setHostSystem(const HostSystem &host)
 {
     g_host = host;
-}
-
-StartRecorder::StartRecorder() : m_outer(g_recorder)
-{
-    g_recorder = this;
-}
-
-StartRecorder::~StartRecorder()
-{
-    g_recorder = m_outer;
-}
-
-// Window style 1, a normal and activated window, is the viewer's and the window manager's matter.
-qint64 startProgram(const QString &commandLine, int windowStyle)
-{
-    if (g_recorder) {
-        g_recorder->m_commandLines.append(commandLine);
-        g_recorder->m_windowStyles.append(windowStyle);
-        return 0;
-    }
-    const Started started = tryStart(commandLine);
-    if (!started.task)
-        tell(started.refusal);
-    return started.task;
 }

@@ -3,12 +3,12 @@
 #include "process.h"
 #include "provider.h"
 #include "sessionbus.h"
+#include "streams.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDir>
-#include <cstdio>
 
 namespace {
 // A desktop asks again within a few seconds while the user types; after that the service goes.
@@ -26,36 +26,37 @@ int idleTime(const QList<QByteArray> &environment)
 int main(int argc, char **argv)
 {
     process::openStandardStreams();
+    QCoreApplication::setApplicationName(QStringLiteral("hintro-search-provider"));   // what its lines of complaint begin with
     const QList<QByteArray> environment = process::takeStartState();
     process::ignoreBrokenPipes();
     QCoreApplication application(argc, argv);
     registerSearchTypes();
 
-    // The same prefix's hintro opens the titles: this program lies in its libexec folder.
+    // The same prefix's hintro opens the window, and a refusal in its box where no notification
+    // service answers: this program lies in its libexec folder.
     const QString hintro = QDir::cleanPath(QCoreApplication::applicationDirPath()
                                            + QStringLiteral("/" HINTRO_BIN_FROM_LIBEXEC "/hintro"));
     const DriveFolder drive = driveFolderFrom(environment, startFolder());
-    SearchService service(hintro, { drive.path, drive.problem }, idleTime(environment));
+    // A viewer gets what it would get from the window: the session's environment, less the
+    // start-up notice meant for this service, and the signals and limits as they were.
+    SearchService service(hintro, { drive, process::viewerEnvironment(environment), process::resetSignalsForChild },
+                          idleTime(environment));
     new ShellSearchProvider(&service);
     new RunnerProvider(&service);
 
     // The bus named, or the user's: never one the D-Bus library would start for the X display
     // and leave running, as it would for a service started by hand where there is none.
     const sessionbus::Choice chosen = sessionbus::choose(environment);
-    QString noBus = chosen.none;
-    if (noBus.isEmpty())
+    if (!chosen.address.isEmpty())
         sessionbus::use(chosen.address);
-    QDBusConnection bus = noBus.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(QString());
-    if (noBus.isEmpty() && !bus.isConnected())
-        noBus = bus.lastError().message();
-    if (!noBus.isEmpty()) {
-        std::fprintf(stderr, "hintro-search-provider: no session bus: %s\n", qPrintable(noBus));
+    QDBusConnection bus = chosen.address.isEmpty() ? QDBusConnection(QString()) : QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        complain(QStringLiteral("no session bus: %1"), { chosen.address.isEmpty() ? Quoted(chosen.none)
+                                                                               : Quoted(bus.lastError().message().trimmed()) });
         return 1;
     }
-    if (!bus.registerObject(QLatin1String(kObjectPath), &service, QDBusConnection::ExportAdaptors)
-        || !bus.registerService(QLatin1String(kServiceName))) {
-        std::fprintf(stderr, "hintro-search-provider: cannot take %s on the session bus: %s\n", kServiceName,
-                     qPrintable(bus.lastError().message()));
+    if (const QString problem = service.serve(bus); !problem.isEmpty()) {
+        complain(QStringLiteral("%1"), { problem });
         return 1;
     }
     // The session is over when its bus goes: the service goes with it.

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,8 @@ private slots:
     void chosenPlatformIsUsedWithDisplaySet();
     void writeErrors_data();
     void writeErrors();
+    void openId_data();
+    void openId();
 
 private:
     QProcessEnvironment environment(bool withDisplay) const;
@@ -164,10 +167,19 @@ void tst_CommandLine::usageError_data()
         << "hintro: --system goes with --open" + help;
     QTest::newRow("--list with --system")         << QStringList{ "--list", "--system", "DOS" } << false << "--system"
         << "hintro: --system goes with --open" + help;
+    const QString oneAtATime = QStringLiteral("hintro: --list, --open, --vocabulary, --open-id and --find go one at a time");
     QTest::newRow("--list and --vocabulary")      << QStringList{ "--list", "--vocabulary" } << true << "--vocabulary"
-        << "hintro: --list, --open and --vocabulary go one at a time" + help;
+        << oneAtATime + help;
     QTest::newRow("--open and --vocabulary")      << QStringList{ "--vocabulary", "--open", "Doom" } << false << "--open"
-        << "hintro: --list, --open and --vocabulary go one at a time" + help;
+        << oneAtATime + help;
+    QTest::newRow("--list and --find")            << QStringList{ "--list", "--find", "doom" } << true << "--find"
+        << oneAtATime + help;
+    QTest::newRow("--find, no words")             << QStringList{ "--find" }           << true  << "--find"
+        << "hintro: --find takes the words to look for" + help;
+    QTest::newRow("--find, only its --")          << QStringList{ "--find", "--" }     << true  << "--find"
+        << "hintro: --find takes the words to look for" + help;
+    QTest::newRow("--open-id twice")              << QStringList{ "--open-id", "DOS/Doom", "--open-id=DOS/Doom" }
+        << false << "--open-id" << "hintro: --open-id takes one id" + help;
 }
 
 // A usage error: one line on stderr naming what is wrong and pointing to --help, status 2,
@@ -323,6 +335,54 @@ void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
     QCOMPARE(hintro.end(), 0);
 }
 
+// The desktop's search's result opened exactly: the viewer, or the refusal in the window's box
+// (answered with Return), or a line for an id that is no title's; no main window in any case.
+void tst_CommandLine::openId_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<bool>("box");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errors");
+    const QString noViewer = QStringLiteral("hintro: Cannot start notepad.exe: there is no program of that name on "
+                                            "PATH, and no xdg-open to stand in for it.\n");
+    QTest::newRow("opens") << "Sega 32X/Doom " << true << false << 0 << "";
+    QTest::newRow("refused, in the box") << "Sega 32X/Doom " << false << true << 1 << noViewer;
+    QTest::newRow("the key exactly") << "Sega 32X/doom" << true << false << 2
+                                     << "hintro: no list offers the search result 'Sega 32X/doom'\n";
+    QTest::newRow("an id shown as text") << "DOS/\x1b[2J" << true << false << 2
+                                         << "hintro: no list offers the search result 'DOS/\\e[2J'\n";
+}
+
+void tst_CommandLine::openId()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, viewer);
+    QFETCH(bool, box);
+    QFETCH(int, status);
+    QFETCH(QString, errors);
+    ChildSetup setup;
+    setup.env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    setup.env.insert(QStringLiteral("PATH"), setup.viewerFolder());
+    const QString shim = viewer ? setup.addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce) : QString();
+    RunningProgram hintro;
+    QVERIFY(hintro.start(setup.env, { QStringLiteral("--open-id"), id }));
+    if (box) {
+        QString message;
+        QTRY_VERIFY2_WITH_TIMEOUT(!(message = m_x.windowCalled(QStringLiteral("hintro"))).isEmpty() || !hintro.running(),
+                                  "no message came up", 10000);
+        QVERIFY2(!message.isEmpty(), qPrintable(hintro.errors()));
+        m_x.keyIn(message, QStringLiteral("Return"));
+    }
+    QVERIFY(hintro.finished(10000));
+    QCOMPARE(hintro.status(), status);
+    QCOMPARE(hintro.errors(), errors);
+    if (viewer)
+        QCOMPARE(shimRecord(shim).arguments,
+                 status == 0 ? QStringList { setup.driveFolder() + QStringLiteral("/hintro/doom32x.txt") } : QStringList());
+    QCOMPARE(m_x.windowCalled(kMainCaption), QString());
+}
+
 void tst_CommandLine::writeErrors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -330,16 +390,21 @@ void tst_CommandLine::writeErrors_data()
     QTest::addColumn<Stream>("err");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");          // all of stderr, when the test reads it
+    QTest::addColumn<QString>("drive");            // HINTRO_DRIVE_C; "" for the test's own
     const QString full = QStringLiteral("hintro: write error: No space left on device\n");
     const QString broken = QStringLiteral("hintro: write error: Broken pipe\n");
-    QTest::newRow("--help to a full disk")      << QStringList{ "--help" }     << Stream::FullDisk   << Stream::Read << 1 << full;
-    QTest::newRow("--help-all to a full disk")  << QStringList{ "--help-all" } << Stream::FullDisk   << Stream::Read << 1 << full;
-    QTest::newRow("--version to a full disk")   << QStringList{ "--version" }  << Stream::FullDisk   << Stream::Read << 1 << full;
-    QTest::newRow("--help into a closed pipe")  << QStringList{ "--help" }     << Stream::ClosedPipe << Stream::Read << 1 << broken;
-    QTest::newRow("--version into a closed pipe") << QStringList{ "--version" } << Stream::ClosedPipe << Stream::Read << 1 << broken;
-    QTest::newRow("--list to a full disk")      << QStringList{ "--list" }     << Stream::FullDisk   << Stream::Read << 1 << full;
-    QTest::newRow("--list into a closed pipe")  << QStringList{ "--list" }     << Stream::ClosedPipe << Stream::Read << 1 << broken;
-    QTest::newRow("usage error, stderr a closed pipe") << QStringList{ "--bogus" } << Stream::Read << Stream::ClosedPipe << 2 << QString();
+    QTest::newRow("--help to a full disk")      << QStringList{ "--help" }     << Stream::FullDisk   << Stream::Read << 1 << full << QString();
+    QTest::newRow("--help-all to a full disk")  << QStringList{ "--help-all" } << Stream::FullDisk   << Stream::Read << 1 << full << QString();
+    QTest::newRow("--version to a full disk")   << QStringList{ "--version" }  << Stream::FullDisk   << Stream::Read << 1 << full << QString();
+    QTest::newRow("--help into a closed pipe")  << QStringList{ "--help" }     << Stream::ClosedPipe << Stream::Read << 1 << broken << QString();
+    QTest::newRow("--version into a closed pipe") << QStringList{ "--version" } << Stream::ClosedPipe << Stream::Read << 1 << broken << QString();
+    QTest::newRow("--list to a full disk")      << QStringList{ "--list" }     << Stream::FullDisk   << Stream::Read << 1 << full << QString();
+    // With a short drive folder the lines fit in the output's buffer: the disk refuses them only
+    // as they are flushed, the last write.
+    QTest::newRow("--list to a full disk, at its last write") << QStringList{ "--list" } << Stream::FullDisk << Stream::Read << 1
+                                                              << full << QStringLiteral("/c");
+    QTest::newRow("--list into a closed pipe")  << QStringList{ "--list" }     << Stream::ClosedPipe << Stream::Read << 1 << broken << QString();
+    QTest::newRow("usage error, stderr a closed pipe") << QStringList{ "--bogus" } << Stream::Read << Stream::ClosedPipe << 2 << QString() << QString();
 }
 
 // Help or version text that cannot be written is an error, as with any command-line tool: one
@@ -352,6 +417,16 @@ void tst_CommandLine::writeErrors()
     QFETCH(Stream, err);
     QFETCH(int, status);
     QFETCH(QString, message);
+    QFETCH(QString, drive);
+    QProcessEnvironment env = environment(false);
+    if (!drive.isEmpty()) {
+        env.insert(QStringLiteral("HINTRO_DRIVE_C"), drive);
+        const ChildRun listed = runChild(QStringLiteral(HINTRO_BINARY), args, env);
+        const qsizetype size = listed.output.join(QLatin1Char('\n')).toLocal8Bit().size() + 1;
+        struct stat device;
+        QCOMPARE(::stat("/dev/full", &device), 0);      // stdio's buffer is a block of the device
+        QVERIFY2(size < device.st_blksize, "the lines no longer fit in one buffer: name a shorter drive folder");
+    }
     RunningProgram hintro;
     hintro.inChild = [out, err] {
         ::signal(SIGPIPE, SIG_DFL);                // as a shell starts it
@@ -371,7 +446,7 @@ void tst_CommandLine::writeErrors()
             }
         }
     };
-    QVERIFY(hintro.start(environment(false), args));
+    QVERIFY(hintro.start(env, args));
     QVERIFY2(hintro.finished(10000), "the program went on running");
 
     QVERIFY2(hintro.status() != -1, "the program ended by a signal");
