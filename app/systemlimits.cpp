@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -64,8 +64,6 @@ bool isMet(const Need &need)
     return ::getrlimit(need.resource, &now) != 0 || now.rlim_cur == RLIM_INFINITY || now.rlim_cur >= need.amount;
 }
 
-// The number after `prefix` in a small file of the kernel's, such as "4915" in a pids.max; -1
-// for "max" or none. /proc/loadavg's fourth field is "running/all", the tasks of the system.
 // A small file of the kernel's, read whole; "" where it cannot be.
 std::string contentOf(const char *path)
 {
@@ -78,6 +76,8 @@ std::string contentOf(const char *path)
     return got > 0 ? std::string(text, size_t(got)) : std::string();
 }
 
+// The number after `prefix` in such a file, as "4915" in a pids.max; -1 for "max" or none.
+// /proc/loadavg's fourth field is "running/all", the tasks of the whole system.
 long long numberIn(const char *path, const char *prefix = "")
 {
     const std::string text = contentOf(path);

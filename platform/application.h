@@ -28,8 +28,8 @@ struct StartOptions {
 class Application
 {
 public:
-    // The threads Qt's painting splits its work over, made as the application object is and
-    // kept. For windows of this size one is as quick as more, and costs less to make.
+    // The threads Qt's painting splits its work over, made before the first painting and kept.
+    // One serves windows of this size, and is the cheapest to make and keep.
     static constexpr int kPaintingThreads = 1;
     // What the running program needs of the limit on processes, which counts every thread: its
     // own thread, the X11 plugin's event reader, the session bus's thread, the painting
