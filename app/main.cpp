@@ -76,12 +76,25 @@ int main(int argc, char **argv)
         break;
     }
 
-    fitWithinLimits();
-    if (start.sessionBus)
-        qputenv("DBUS_SESSION_BUS_ADDRESS", *start.sessionBus);
-    leaveSilentSessionBus(environment);
+    fitWithinLimits(Application::kTasksNeeded);
+    sessionbus::use(start.sessionBus);
+    // A session bus that takes the connection and never answers would hold the first window
+    // back for minutes, and SIGTERM with it: the bus is asked beside the toolkit's start, and
+    // left out before the first window, which reads it. A desktop's theme, chosen by the
+    // user, may read it as the toolkit starts.
+    sessionbus::Greeting greeting(start.sessionBus);
+    const auto leaveOutIfSilent = [&greeting] {
+        if (!greeting.silent())
+            return;
+        sessionbus::use(sessionbus::kNoBus);
+        complain(QStringLiteral("the session bus does not answer; going on without screen-reader support"));
+    };
+    if (!start.options.ownTheme)
+        leaveOutIfSilent();
     ToolkitArguments toolkit(argv[0], start.toolkitArguments);
     Application program(toolkit.argc(), toolkit.argv(), start.options);
+    if (start.options.ownTheme)
+        leaveOutIfSilent();
     process::serveCloseRequests();
     setHostSystem(start.hostSystem(program.platform()));
     if (line.action == CommandLine::Action::OpenResult)

@@ -5,8 +5,7 @@
 #include "identity.h"
 #include "outsidetext.h"
 #include "process.h"
-
-#include <sys/stat.h>
+#include "sessionbus.h"
 
 namespace {
 // The toolkit's platform, where the user chose none: a window placed at its own position needs
@@ -20,19 +19,6 @@ QList<QByteArray> platformArguments(const CommandLine &line, const QList<QByteAr
     if (!process::variable(environment, "WAYLAND_DISPLAY").value_or(QByteArray()).isEmpty())
         return { "-platform", "xcb;wayland" };
     return { "-platform", "xcb" };
-}
-
-// With no session bus named, the D-Bus library would start one of its own for the X display
-// (autolaunch), which outlives the program; a user's bus at $XDG_RUNTIME_DIR/bus is still found.
-std::optional<QByteArray> sessionBus(const QList<QByteArray> &environment)
-{
-    if (process::variable(environment, "DBUS_SESSION_BUS_ADDRESS"))
-        return std::nullopt;
-    const QByteArray runtime = process::variable(environment, "XDG_RUNTIME_DIR").value_or(QByteArray());
-    struct stat info;
-    if (!runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &info) == 0 && S_ISSOCK(info.st_mode))
-        return std::nullopt;
-    return QByteArray("disabled:");
 }
 } // namespace
 
@@ -51,7 +37,8 @@ Start composeStart(const StartState &state, const CommandLine &line)
                                  ? QStringLiteral("DISPLAY is empty")
                                  : QStringLiteral("DISPLAY is not set");
     options.closeRequests = state.closeRequests;
-    start.sessionBus = sessionBus(state.environment);
+    const sessionbus::Choice bus = sessionbus::choose(state.environment);
+    start.sessionBus = bus.address.isEmpty() ? QByteArray(sessionbus::kNoBus) : bus.address;
     start.drive = driveFolderFrom(state.environment, state.startFolder);
     start.documentFolder = start.drive.path.isEmpty()
                                ? QStringLiteral("nowhere, as %1").arg(start.drive.problem)

@@ -23,8 +23,9 @@ struct Start {
     QList<QByteArray> toolkitArguments;   // after the program's name: the user's, then the platform asked for
     StartOptions options;
     // DBUS_SESSION_BUS_ADDRESS the program sets for itself before the application object is
-    // made; viewers still get the start environment.
-    std::optional<QByteArray> sessionBus;
+    // made: the bus chosen (sessionbus::choose()), else none; viewers still get the start
+    // environment.
+    QByteArray sessionBus;
     DriveFolder drive;
     QString documentFolder;               // where the documents go, as --help says it
 

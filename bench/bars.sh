@@ -1,5 +1,6 @@
 # Shared by the bench scripts: a ratio of two figures, a bar printed with its verdict (a bar not
-# met sets $failed to 1), and the run's end, which with --check ($check 1) fails when one is not.
+# met sets $failed to 1), the run's end, which with --check ($check 1) fails when one is not, and
+# the configuration of a private session bus.
 failed=0
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 bar() {   # description, value, limit
@@ -12,4 +13,23 @@ end_bars() {   # what the verdict calls a bar
     (( failed == 0 )) && echo "every $1 met" || echo "a $1 is NOT met"
     (( check )) && exit "$failed"
     exit 0
+}
+
+# A private session bus's configuration: where it listens, and the folder of the services it
+# starts ("" for none).
+bus_config() {   # LISTEN SERVICEDIR
+    cat <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>$1</listen>
+  ${2:+<servicedir>$2</servicedir>}
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up benchmark on a private Xvfb (no window manager): hintro against the floor program, a
-# plain Qt Widgets program that shows the same two windows, started in turn. For each start: the
+# Start-up benchmark on a private Xvfb (no window manager) and a private session bus: hintro
+# against the floor program, a plain Qt Widgets program that shows the same two windows, started
+# in turn. For each start: the
 # time from the start to the main window being mapped, the CPU time until then, the time until
 # a click on the list (sent the moment the window is mapped) shows a selected row, the peak
 # resident memory and the private dirty memory. Then the same start of hintro on a GNOME-like
@@ -26,6 +27,18 @@ runs=${RUNS:-41}
 me=bench
 source "$(dirname "${BASH_SOURCE[0]}")/desktop.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/bars.sh"
+
+# A session bus of the run's own, as a desktop session has one, where the user's would be
+# ($XDG_RUNTIME_DIR/bus): both programs greet it as they start. It offers no services, so
+# neither starts an accessibility bus.
+need dbus-daemon dbus-daemon
+bus_config "unix:path=$XDG_RUNTIME_DIR/bus" "" >"$tmp/bus.conf"
+dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=3 3>"$tmp/bus.address" 2>"$tmp/bus.err" &
+bus=$!
+trap 'kill "$bus" 2>/dev/null; wait "$bus" 2>/dev/null; cleanup' EXIT
+wait_until 10 grep -q unix "$tmp/bus.address" || fail "dbus-daemon did not start: $(cat "$tmp/bus.err")"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/bus.address")
+export DBUS_SESSION_BUS_ADDRESS
 
 # Where both programs show their title list, below the window in front; on the screen.
 click=200,380
@@ -53,10 +66,17 @@ sync
 "$mapwatch" 'Hintro! v1.1' -- "$hintro" >/dev/null 2>&1 || true
 "$mapwatch" 'Floor v1.1' -- "$floor" >/dev/null 2>&1 || true
 [[ -n $gtk_theme ]] && { XDG_CURRENT_DESKTOP=GNOME "$mapwatch" 'Hintro! v1.1' -- "$hintro" >/dev/null 2>&1 || true; }
+# hintro and the floor in its fonts, which the bars compare, start one after the other, each
+# first every other time: the second of two starts in a row comes out quicker.
 for (( i = 1; i <= runs; i++ )); do
-    measure hintro 'Hintro! v1.1' '' "$hintro"
+    if (( i % 2 )); then
+        measure hintro 'Hintro! v1.1' '' "$hintro"
+        measure floor_fonts 'Floor v1.1' '' "$floor" --fonts
+    else
+        measure floor_fonts 'Floor v1.1' '' "$floor" --fonts
+        measure hintro 'Hintro! v1.1' '' "$hintro"
+    fi
     measure floor 'Floor v1.1' '' "$floor"
-    measure floor_fonts 'Floor v1.1' '' "$floor" --fonts
     if [[ -n $gtk_theme ]]; then
         measure gnome 'Hintro! v1.1' GNOME "$hintro"
         measure floor_gnome 'Floor v1.1' GNOME "$floor"
@@ -107,8 +127,8 @@ printf '  %-36s %10s %10s\n' 'thread wake-ups over 5 s idle' "$hintro_idle_wakeu
 # The bars: each printed with its verdict; with --check the run fails when one is not met.
 col_ratio() { ratio "$(median "$tmp/$2" "$1")" "$(median "$tmp/$3" "$1")"; }
 echo "bars:"
-bar 'map time, hintro / floor --fonts' "$(col_ratio 1 hintro floor_fonts)" 1.05
-bar 'private dirty memory, hintro / floor --fonts' "$(col_ratio 5 hintro floor_fonts)" 1.05
+bar 'map time, hintro / floor --fonts' "$(col_ratio 1 hintro floor_fonts)" 1.03
+bar 'private dirty memory, hintro / floor --fonts' "$(col_ratio 5 hintro floor_fonts)" 1.03
 bar 'the list takes a click, hintro / floor --fonts' "$(col_ratio 3 hintro floor_fonts)" 1.10
 if [[ -n $gtk_theme ]]; then
     bar 'map time, hintro on GNOME-like / floor --fonts on plain' "$(col_ratio 1 gnome floor_fonts)" 1.10

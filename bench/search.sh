@@ -34,20 +34,7 @@ printf '[D-BUS Service]\nName=org.quindral.hintro.SearchProvider\nExec=%s\n' "$p
     >"$tmp/services/org.quindral.hintro.SearchProvider.service"
 printf '[D-BUS Service]\nName=org.quindral.hintro.SearchFloor\nExec=%s\n' "$floor" \
     >"$tmp/services/org.quindral.hintro.SearchFloor.service"
-cat >"$tmp/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$tmp</listen>
-  <servicedir>$tmp/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+bus_config "unix:dir=$tmp" "$tmp/services" >"$tmp/bus.conf"
 mkfifo "$tmp/address"
 env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY HINTRO_DRIVE_C="$tmp/drive_c" \
     dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=1 >"$tmp/address" 2>"$tmp/daemon.err" &

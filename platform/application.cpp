@@ -122,25 +122,17 @@ void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, cons
 // Qt 6.4 paints a long run of spans in parts on its global thread pool and waits for every part.
 // A part whose thread cannot be made (QThread::start fails, at the process limit) never runs,
 // and the painting waits for ever, even once there is room again. So the pool's threads are
-// made while the start has room for them, and kept: painting queues its parts on them and
-// never needs a new thread.
+// made once the first windows have been asked for, before the first painting, where the limit
+// check has left room for them, and kept: painting queues its parts on them and never needs a
+// new thread. Each waits for the others to have been made, so that each is a thread of its own;
+// the start goes on without waiting for them to run.
 void keepPaintingThreads()
 {
-    constexpr int kThreads = 4;
-    constexpr int kStartMs = 5000;
     QThreadPool *pool = QThreadPool::globalInstance();
-    pool->setExpiryTimeout(-1);
-    pool->setMaxThreadCount(kThreads);
-    // Each of these waits until all have begun, so that each is given a thread of its own.
-    const auto begun = std::make_shared<QSemaphore>();
-    const auto go = std::make_shared<QSemaphore>();
-    for (int i = 0; i < kThreads; ++i)
-        pool->start([begun, go] {
-            begun->release();
-            go->acquire();
-        });
-    begun->tryAcquire(kThreads, kStartMs);
-    go->release(kThreads);
+    const auto made = std::make_shared<QSemaphore>();
+    for (int i = 0; i < Application::kPaintingThreads; ++i)
+        pool->start([made] { made->acquire(); });
+    made->release(Application::kPaintingThreads);
 }
 } // namespace
 
@@ -159,7 +151,8 @@ Application::Application(int &argc, char **argv, const StartOptions &options)
     m_app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(watchForLostDisplay);
     passOnHeldMessages();
-    keepPaintingThreads();
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);   // the painting threads (keepPaintingThreads())
+    QThreadPool::globalInstance()->setMaxThreadCount(kPaintingThreads);
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends with its last form
     QApplication::setApplicationName(options.name);
     QApplication::setApplicationVersion(options.version);
@@ -194,6 +187,7 @@ int Application::runUntilEnded()
 {
     if (Form::loadedForms().isEmpty())
         return 0;
+    keepPaintingThreads();
     const int status = lifetime::runEventLoop();
     // Qt 6.4's Wayland plugin can hang in its own teardown, waiting for its event thread, which
     // waits in turn for the compositor: the windows are gone but the process would live on. The

@@ -28,6 +28,14 @@ struct StartOptions {
 class Application
 {
 public:
+    // The threads Qt's painting splits its work over, made before the first painting and kept.
+    // One serves windows of this size, and is the cheapest to make and keep.
+    static constexpr int kPaintingThreads = 1;
+    // What the running program needs of the limit on processes, which counts every thread: its
+    // own thread, the X11 plugin's event reader, the session bus's thread, the painting
+    // threads, and the two processes of a program start (a double fork).
+    static constexpr int kTasksNeeded = 3 + kPaintingThreads + 2;
+
     // Makes the application object from the toolkit's arguments. When no window can be shown,
     // ends the process with status 1 and one line: "NAME: cannot open display ..." when the X
     // display cannot be opened, else the toolkit's own reason. A connection to the X display

@@ -2,6 +2,7 @@
 #include "drivefolder.h"
 #include "process.h"
 #include "provider.h"
+#include "sessionbus.h"
 #include "streams.h"
 
 #include <QCoreApplication>
@@ -43,9 +44,15 @@ int main(int argc, char **argv)
     new ShellSearchProvider(&service);
     new RunnerProvider(&service);
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // The bus named, or the user's: never one the D-Bus library would start for the X display
+    // and leave running, as it would for a service started by hand where there is none.
+    const sessionbus::Choice chosen = sessionbus::choose(environment);
+    if (!chosen.address.isEmpty())
+        sessionbus::use(chosen.address);
+    QDBusConnection bus = chosen.address.isEmpty() ? QDBusConnection(QString()) : QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        complain(QStringLiteral("no session bus: %1"), { bus.lastError().message().trimmed() });
+        complain(QStringLiteral("no session bus: %1"), { chosen.address.isEmpty() ? Quoted(chosen.none)
+                                                                               : Quoted(bus.lastError().message().trimmed()) });
         return 1;
     }
     if (const QString problem = service.serve(bus); !problem.isEmpty()) {

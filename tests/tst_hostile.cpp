@@ -12,7 +12,12 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
+#include <utility>
+#include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +27,7 @@ constexpr int kEndBoundMs = 2500;         // from a close signal to the end, wha
 enum class Stall {
     XServer,                // the X server stopped once the windows are up
     SessionBus,             // a session bus that takes connections and never answers
+    SessionBusQueue,        // one whose queue of connections is full, and never taken
 };
 
 // How the About window is up when the user minimises it.
@@ -73,6 +79,7 @@ private slots:
 
     void closeSignalOverStall_data();
     void closeSignalOverStall();
+    void silentSessionBus_data();
     void silentSessionBus();
     void limits_data();
     void limits();
@@ -80,14 +87,16 @@ private slots:
     void minimisedWithDialog();
 
 private:
-    // A session bus at the runtime folder's "bus" that takes connections and never answers.
-    void stopSessionBus();
+    // A session bus at the runtime folder's "bus" that takes connections and never answers, or
+    // (SessionBusQueue) one that takes none: its queue of connections is full.
+    void stopSessionBus(Stall stall);
     QString waitForWindow(const XServer &x, const QString &caption, int ms = 10000);
 
     std::unique_ptr<XServer> m_x;
     std::unique_ptr<ChildSetup> m_setup;
     std::unique_ptr<QProcess> m_hintro;
     std::unique_ptr<QProcess> m_bus;
+    int m_busSocket = -1, m_queued = -1;            // a bus's socket, and the one connection it holds
     ControlPoint m_question, m_book;               // the main window's question mark and book
 };
 
@@ -115,6 +124,9 @@ void tst_Hostile::cleanup()
     m_hintro->kill();
     m_hintro->waitForFinished(5000);
     m_hintro.reset();
+    for (int *fd : { &m_busSocket, &m_queued })
+        if (*fd >= 0)
+            ::close(std::exchange(*fd, -1));
     if (m_bus) {
         ::kill(pid_t(m_bus->processId()), SIGKILL);
         m_bus->waitForFinished(5000);
@@ -124,11 +136,30 @@ void tst_Hostile::cleanup()
     m_setup.reset();
 }
 
-void tst_Hostile::stopSessionBus()
+void tst_Hostile::stopSessionBus(Stall stall)
 {
+    const QString socket = m_setup->runtimeFolder() + QLatin1String("/bus");
+    m_setup->env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));   // found in the runtime folder
+    if (stall == Stall::SessionBusQueue) {
+        // A queue of no connection but the one it holds: the next is refused with EAGAIN
+        // until there is room, which there never is.
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socket);
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const auto *at = reinterpret_cast<const sockaddr *>(&address);
+        m_busSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(m_busSocket >= 0 && ::bind(m_busSocket, at, sizeof address) == 0 && ::listen(m_busSocket, 0) == 0);
+        m_queued = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        QVERIFY(m_queued >= 0 && ::connect(m_queued, at, sizeof address) == 0);
+        const int next = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        QVERIFY(::connect(next, at, sizeof address) != 0 && errno == EAGAIN);
+        ::close(next);
+        return;
+    }
     if (const QString missing = missingProgram(QStringLiteral("dbus-daemon"), QStringLiteral("dbus-daemon")); !missing.isEmpty())
         QFAIL(qPrintable(missing));
-    const QString socket = m_setup->runtimeFolder() + QLatin1String("/bus");
     m_bus = std::make_unique<QProcess>();
     m_bus->setProcessEnvironment(m_setup->env);
     m_bus->start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -137,7 +168,6 @@ void tst_Hostile::stopSessionBus()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket) || m_bus->state() == QProcess::NotRunning, 10000);
     QVERIFY2(m_bus->state() == QProcess::Running, m_bus->readAllStandardError().constData());
     QCOMPARE(::kill(pid_t(m_bus->processId()), SIGSTOP), 0);
-    m_setup->env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));   // found in the runtime folder
 }
 
 QString tst_Hostile::waitForWindow(const XServer &x, const QString &caption, int ms)
@@ -155,10 +185,11 @@ void tst_Hostile::closeSignalOverStall_data()
 {
     QTest::addColumn<Stall>("stall");
     QTest::addColumn<int>("sent");
-    QTest::newRow("X server stopped, SIGTERM")    << Stall::XServer    << SIGTERM;
-    QTest::newRow("X server stopped, SIGINT")     << Stall::XServer    << SIGINT;
-    QTest::newRow("X server stopped, SIGHUP")     << Stall::XServer    << SIGHUP;
-    QTest::newRow("session bus stopped, SIGTERM") << Stall::SessionBus << SIGTERM;
+    QTest::newRow("X server stopped, SIGTERM")        << Stall::XServer         << SIGTERM;
+    QTest::newRow("X server stopped, SIGINT")         << Stall::XServer         << SIGINT;
+    QTest::newRow("X server stopped, SIGHUP")         << Stall::XServer         << SIGHUP;
+    QTest::newRow("session bus stopped, SIGTERM")     << Stall::SessionBus      << SIGTERM;
+    QTest::newRow("session bus queue full, SIGTERM")  << Stall::SessionBusQueue << SIGTERM;
 }
 
 // Told to stop, the program ends within a bound with status 0, also when what it waits for
@@ -167,8 +198,8 @@ void tst_Hostile::closeSignalOverStall()
 {
     QFETCH(Stall, stall);
     QFETCH(int, sent);
-    if (stall == Stall::SessionBus)
-        stopSessionBus();
+    if (stall != Stall::XServer)
+        stopSessionBus(stall);
     m_hintro->setProcessEnvironment(m_setup->env);
     m_hintro->start(QStringLiteral(HINTRO_BINARY), {});
     QVERIFY(m_hintro->waitForStarted(5000));
@@ -192,11 +223,19 @@ void tst_Hostile::closeSignalOverStall()
     QCOMPARE(m_hintro->exitCode(), 0);
 }
 
+void tst_Hostile::silentSessionBus_data()
+{
+    QTest::addColumn<Stall>("stall");
+    QTest::newRow("daemon stopped")             << Stall::SessionBus;
+    QTest::newRow("queue of connections full")  << Stall::SessionBusQueue;
+}
+
 // A session bus that never answers holds the windows back for a second at most; the program
 // goes on without it, says so in one line, and still ends on SIGTERM.
 void tst_Hostile::silentSessionBus()
 {
-    stopSessionBus();
+    QFETCH(Stall, stall);
+    stopSessionBus(stall);
     m_hintro->setProcessEnvironment(m_setup->env);
     QElapsedTimer clock;
     clock.start();
@@ -221,14 +260,18 @@ void tst_Hostile::limits_data()
     QTest::addColumn<qint64>("hard");
     QTest::addColumn<QString>("refusal");          // the one line; "" where the program runs
     const QString files = QStringLiteral("hintro: the limit on open files (ulimit -n %1) is below the %2 it needs\n");
-    const QString tasks = QStringLiteral("hintro: the limit on processes (ulimit -u %1) leaves no room for the 8 threads it needs\n");
+    const QString tasks = QStringLiteral("hintro: the limit on processes (ulimit -u %1) leaves no room for the %2 threads it needs\n");
     const QString memory = QStringLiteral("hintro: the limit on address space (ulimit -v %1) is below the 262144 it needs\n");
     QTest::newRow("ulimit -n 7")               << int(RLIMIT_NOFILE) << 7LL  << 7LL    << files.arg(7).arg(32);
     QTest::newRow("ulimit -n 9")               << int(RLIMIT_NOFILE) << 9LL  << 9LL    << files.arg(9).arg(32);
     QTest::newRow("ulimit -n 12")              << int(RLIMIT_NOFILE) << 12LL << 12LL   << files.arg(12).arg(32);
     QTest::newRow("ulimit -Sn 16, hard 4096")  << int(RLIMIT_NOFILE) << 16LL << 4096LL << QString();  // the viewer's shell takes 10
-    QTest::newRow("ulimit -u 3")               << int(RLIMIT_NPROC)  << 3LL  << 3LL    << tasks.arg(3);
-    QTest::newRow("ulimit -u 5")               << int(RLIMIT_NPROC)  << 5LL  << 5LL    << tasks.arg(5);
+    // The program, the toolkit's event reader and bus threads, a painting thread and a viewer's
+    // double fork: six.
+    QTest::newRow("ulimit -u 3")               << int(RLIMIT_NPROC)  << 3LL  << 3LL    << tasks.arg(3).arg(6);
+    QTest::newRow("ulimit -u 5")               << int(RLIMIT_NPROC)  << 5LL  << 5LL    << tasks.arg(5).arg(6);
+    QTest::newRow("ulimit -u 6, what it needs") << int(RLIMIT_NPROC) << 6LL  << 6LL    << QString();
+    QTest::newRow("ulimit -Su 5, hard 6")      << int(RLIMIT_NPROC)  << 5LL  << 6LL    << QString();
     QTest::newRow("ulimit -v 100000")          << int(RLIMIT_AS) << 100000LL << 100000LL << memory.arg(100000);
     QTest::newRow("ulimit -v 120000")          << int(RLIMIT_AS) << 120000LL << 120000LL << memory.arg(120000);
 }
@@ -259,9 +302,11 @@ void tst_Hostile::limits()
     m_setup->addDocument(QStringLiteral("hintro/vocab.txt"));
     const QString viewer = m_setup->addViewer();
     const bool asRoot = ::geteuid() == 0;
-    // A user id no other process has: the process limit counts every process of its user, and
-    // other tests run as nobody at the same time.
-    const uint user = 57000 + uint(::getpid()) % 4000;
+    // A user id no other process has, a row's own: the process limit counts every process of
+    // its user, other tests run as nobody at the same time, and a viewer ended by the row
+    // before may not yet be gone.
+    static uint row = 0;
+    const uint user = 57000 + uint(::getpid()) % 250 * 16 + row++ % 16;
     if (asRoot)                                    // the viewer notes its start beside itself
         for (const QString &path : { m_setup->runtimeFolder(), m_setup->viewerFolder(), viewer })
             QCOMPARE(::chown(QFile::encodeName(path).constData(), user, user), 0);

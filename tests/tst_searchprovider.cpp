@@ -108,6 +108,8 @@ private slots:
     void refusesToStart();
     void opensTheDocumentAsOkDoes();
     void findsInTheDocuments();
+    void startedWithNoBus_data();
+    void startedWithNoBus();
 
 private:
     // The child's surroundings, a display that notes its clients, and the bus, whose services
@@ -926,6 +928,42 @@ void tst_SearchProvider::findsInTheDocuments()
     call(kShell, "ActivateResult", { QStringLiteral("vocabulary"), QStringList { QStringLiteral("warp") }, 0u });
     waitForViewerStarts(2);
     QCOMPARE(shimRecord(m_viewer).arguments, QStringList { m_child->driveFolder() + QStringLiteral("/hintro/vocab.txt") });
+}
+
+void tst_SearchProvider::startedWithNoBus_data()
+{
+    QTest::addColumn<QString>("atBus");            // at the runtime folder's "bus": "" nothing, "file", "no folder"
+    QTest::addColumn<QString>("reason");           // FOLDER stands for the runtime folder
+    QTest::newRow("no runtime folder")    << QStringLiteral("no folder")
+                                          << QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set and there is no XDG_RUNTIME_DIR");
+    QTest::newRow("nothing at bus")       << QString() << QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set and FOLDER/bus is no socket");
+    QTest::newRow("a regular file at bus") << QStringLiteral("file") << QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set and FOLDER/bus is no socket");
+}
+
+// Started by hand where no session bus is named (a terminal without one, ssh -X), the service
+// uses none but the user's, says why in one line and ends with 1: the D-Bus library would
+// start a bus of its own for the display, and leave it running.
+void tst_SearchProvider::startedWithNoBus()
+{
+    QFETCH(QString, atBus);
+    QFETCH(QString, reason);
+    QProcessEnvironment env = m_child->env;
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("DISPLAY"), m_display->display());
+    const QString runtime = m_child->runtimeFolder();
+    if (atBus == QLatin1String("no folder"))
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    if (atBus == QLatin1String("file")) {
+        QFile file(runtime + QStringLiteral("/bus"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const ChildRun run = runChild(m_real.prefix() + QStringLiteral("/libexec/hintro/hintro-search-provider"), {}, env);
+    QCOMPARE(run.errors,
+             QStringLiteral("hintro-search-provider: no session bus: ") + QString(reason).replace(QStringLiteral("FOLDER"), runtime) + QLatin1Char('\n'));
+    QCOMPARE(run.status, 1);
+    verifyNoDisplayClient();
 }
 
 QTEST_GUILESS_MAIN(tst_SearchProvider)

@@ -3,7 +3,14 @@
 #include "start.h"
 #include "support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +34,8 @@ class tst_Start : public QObject
 private slots:
     void composed_data();
     void composed();
+    void sessionBus_data();
+    void sessionBus();
 };
 
 void tst_Start::composed_data()
@@ -86,6 +95,69 @@ void tst_Start::composed()
     std::ranges::sort(got);
     QCOMPARE(got, expected);
     QVERIFY(host.childSetUp);
+}
+
+// What is at the runtime folder's "bus" in a sessionBus row.
+enum class AtBus { Nothing, Socket, File, Folder };
+Q_DECLARE_METATYPE(AtBus)
+
+void tst_Start::sessionBus_data()
+{
+    QTest::addColumn<QByteArray>("named");                 // DBUS_SESSION_BUS_ADDRESS; "UNSET" for none
+    QTest::addColumn<QString>("runtime");                  // a folder of the row's own, under this name; "" for none
+    QTest::addColumn<AtBus>("atBus");
+    QTest::addColumn<QByteArray>("chosen");                // FOLDER stands for the row's own folder
+    QTest::newRow("a bus named")                  << QByteArray("unix:path=/run/user/7/bus") << u"run"_s << AtBus::Socket
+                                                  << QByteArray("unix:path=/run/user/7/bus");
+    QTest::newRow("the user's bus")               << QByteArray("UNSET") << u"run"_s << AtBus::Socket
+                                                  << QByteArray("unix:path=FOLDER/run/bus");
+    QTest::newRow("none named: an empty address") << QByteArray() << u"run"_s << AtBus::Socket
+                                                  << QByteArray("unix:path=FOLDER/run/bus");
+    QTest::newRow("a folder with a space, a comma and a tilde") << QByteArray("UNSET") << u"my run,~1"_s << AtBus::Socket
+                                                  << QByteArray("unix:path=FOLDER/my%20run%2C%7E1/bus");
+    QTest::newRow("a regular file at bus")        << QByteArray("UNSET") << u"run"_s << AtBus::File << QByteArray("disabled:");
+    QTest::newRow("a folder at bus")              << QByteArray("UNSET") << u"run"_s << AtBus::Folder << QByteArray("disabled:");
+    QTest::newRow("nothing at bus")               << QByteArray("UNSET") << u"run"_s << AtBus::Nothing << QByteArray("disabled:");
+    QTest::newRow("no runtime folder")            << QByteArray("UNSET") << QString() << AtBus::Nothing << QByteArray("disabled:");
+}
+
+// The program uses the bus named, else a socket at $XDG_RUNTIME_DIR/bus, and no other: with
+// none, the D-Bus library would start a bus of its own for the display, which outlives it.
+void tst_Start::sessionBus()
+{
+    QFETCH(QByteArray, named);
+    QFETCH(QString, runtime);
+    QFETCH(AtBus, atBus);
+    QFETCH(QByteArray, chosen);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QList<QByteArray> environment = { "HOME=/home/ann", "DISPLAY=:1" };
+    if (named != "UNSET")
+        environment.append("DBUS_SESSION_BUS_ADDRESS=" + named);
+    const QByteArray runtimeFolder = QFile::encodeName(folder.filePath(runtime));
+    if (!runtime.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder.filePath(runtime)));
+        environment.append("XDG_RUNTIME_DIR=" + runtimeFolder);
+    }
+    const QByteArray bus = runtimeFolder + "/bus";
+    int listening = -1;
+    if (atBus == AtBus::Socket) {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(bus.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, bus.constData(), size_t(bus.size()));
+        listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+    } else if (atBus == AtBus::File) {
+        QFile file(QFile::decodeName(bus));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (atBus == AtBus::Folder) {
+        QVERIFY(QDir().mkdir(QFile::decodeName(bus)));
+    }
+    const Start start = composedFor({}, environment);
+    if (listening >= 0)
+        ::close(listening);
+    QCOMPARE(start.sessionBus, QByteArray(chosen).replace("FOLDER", QFile::encodeName(folder.path())));
 }
 
 QTEST_MAIN(tst_Start)
