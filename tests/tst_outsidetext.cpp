@@ -35,8 +35,8 @@ private slots:
     void argumentsByTheirBytes();
     void valuesKeepTheirBytes_data();
     void valuesKeepTheirBytes();
-    void titleQuotedByItsBytes_data();
-    void titleQuotedByItsBytes();
+    void typedBytesQuoted_data();
+    void typedBytesQuoted();
     void toolkitMessageIsOneLine_data();
     void toolkitMessageIsOneLine();
 };
@@ -271,29 +271,33 @@ void tst_OutsideText::valuesKeepTheirBytes()
     QCOMPARE(line.display, display);
 }
 
-void tst_OutsideText::titleQuotedByItsBytes_data()
+void tst_OutsideText::typedBytesQuoted_data()
 {
     QTest::addColumn<QString>("args");             // printf(1) format of the arguments, one a line
+    QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said");             // all of stderr
-    QTest::newRow("--open") << uR"(--open\ncaf\351 doom)"_s
+    QTest::newRow("--open") << uR"(--open\ncaf\351 doom)"_s << 2
         << uR"(hintro: no list offers the title 'caf\xe9 doom'; 'hintro --list' shows the titles)"_s + u"\n"_s;
-    QTest::newRow("--system") << uR"(--open\ndoom\n--system\nd\377s)"_s
+    QTest::newRow("--system") << uR"(--open\ndoom\n--system\nd\377s)"_s << 2
         << uR"(hintro: no system 'd\xffs' for the title 'doom'; the systems are Sega Genesis, Sega CD, Sega 32X, DOS, Windows)"_s + u"\n"_s;
+    QTest::newRow("-display") << uR"(-display\n:1\377)"_s << 1 << uR"(hintro: cannot open display :1\xff)"_s + u"\n"_s;
 }
 
-// The built program quotes a title or system in no UTF-8 by the bytes typed: two that differ
-// are never told the same.
-void tst_OutsideText::titleQuotedByItsBytes()
+// The built program quotes a title, system or display in no UTF-8 by the bytes typed: two that
+// differ are never told the same.
+void tst_OutsideText::typedBytesQuoted()
 {
     QFETCH(QString, args);
+    QFETCH(int, status);
     QFETCH(QString, said);
     ChildSetup setup;
+    setup.env.remove(u"DISPLAY"_s);
     // The arguments' bytes are made by the shell: QProcess would encode them as text.
     const QString script = uR"(IFS='
 '; exec "$0" $(printf '%b' "$1"))"_s;
     const ChildRun run = runChild(u"/bin/sh"_s, { u"-c"_s, script, QStringLiteral(HINTRO_BINARY), args }, setup.env);
     QCOMPARE(run.errors, said);
-    QCOMPARE(run.status, 2);
+    QCOMPARE(run.status, status);
 }
 
 void tst_OutsideText::toolkitMessageIsOneLine_data()
