@@ -56,20 +56,24 @@ package:
 # hardening and catalogue entry are right, and a second build in another folder under umask 002
 # gives the same bytes; then the fresh install in a minimal Debian 12 (root; about a minute).
 package-check: package
+	@$(DEPS) package-check
 	packaging/check-package.sh . $(PACKAGE_DEB) $(JOBS)
 	packaging/check-chroot.sh $(PACKAGE_DEB)
 
 # make package-install-check: only the fresh install of the .deb in a minimal Debian 12.
 package-install-check: package
+	@$(DEPS) package-check
 	packaging/check-chroot.sh $(PACKAGE_DEB)
 
-# make install: what cmake --install installs, under PREFIX inside DESTDIR (for staged installs).
+# make install: what cmake --install installs, under PREFIX inside DESTDIR (for staged installs);
+# the folders it makes are noted, for make uninstall.
 PREFIX ?= /usr/local
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" packaging/install.sh $(BUILD) "$(PREFIX)"
 
-# make uninstall: removes from PREFIX inside DESTDIR each file that make install puts there.
+# make uninstall: removes from PREFIX inside DESTDIR each file that make install puts there, and
+# the folders make install made, where they are empty then.
 uninstall: build
 	packaging/uninstall.sh $(BUILD) "$(DESTDIR)$(PREFIX)"
 
@@ -93,7 +97,7 @@ FUZZ_SECONDS ?= 30
 FUZZ_FLAGS := -fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 
 fuzz:
-	@$(DEPS) run build test fuzz
+	@$(DEPS) run build fuzz
 	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DHINTRO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-15 \
 	    "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets

@@ -4,11 +4,11 @@
 #include "identity.h"
 #include "outsidetext.h"
 #include "process.h"
+#include "streams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
-#include <cstdio>
 
 namespace {
 // The toolkit's own options. They are known here so that a usage error is told before the
@@ -102,19 +102,21 @@ CommandLine usageError(QString problem)
     return line;
 }
 
-// --list, --open TITLE [--system SYSTEM] or --vocabulary into `line`: what is wrong, or "".
-QString titleAction(const QCommandLineParser &parser, CommandLine &line)
+// What --list, --open TITLE [--system SYSTEM] or --vocabulary ask for (Run for none of them),
+// or the usage error they make.
+CommandLine titleAction(const QCommandLineParser &parser)
 {
     const QString open = QStringLiteral("open"), system = QStringLiteral("system");
     const bool list = parser.isSet(QStringLiteral("list")), vocabulary = parser.isSet(QStringLiteral("vocabulary"));
     if (int(list) + int(parser.isSet(open)) + int(vocabulary) > 1)
-        return QStringLiteral("--list, --open and --vocabulary go one at a time");
+        return usageError(QStringLiteral("--list, --open and --vocabulary go one at a time"));
     if (parser.isSet(system) && !parser.isSet(open))
-        return QStringLiteral("--system goes with --open");
+        return usageError(QStringLiteral("--system goes with --open"));
     if (parser.values(open).size() > 1)
-        return QStringLiteral("--open takes one title");
+        return usageError(QStringLiteral("--open takes one title"));
     if (parser.values(system).size() > 1)
-        return QStringLiteral("--system takes one system");
+        return usageError(QStringLiteral("--system takes one system"));
+    CommandLine line;
     if (list)
         line.action = CommandLine::Action::List;
     if (vocabulary)
@@ -125,12 +127,7 @@ QString titleAction(const QCommandLineParser &parser, CommandLine &line)
         if (parser.isSet(system))
             line.system = parser.value(system);
     }
-    return {};
-}
-
-bool written(std::FILE *stream)
-{
-    return std::fflush(stream) == 0 && !std::ferror(stream);
+    return line;
 }
 } // namespace
 
@@ -167,8 +164,8 @@ CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &envi
         line.action = CommandLine::Action::HelpAll;
     else if (parser.isSet(QStringLiteral("help")))
         line.action = CommandLine::Action::Help;
-    else if (const QString problem = titleAction(parser, line); !problem.isEmpty())
-        return usageError(problem);
+    else if (line = titleAction(parser); line.action == CommandLine::Action::UsageError)
+        return line;
 
     for (const ToolkitOption &o : kToolkitOptions) {
         const QString name = QString::fromLatin1(o.name);
@@ -206,14 +203,12 @@ bool writeHelp(int argc, char **argv, bool all, const QString &description)
     const QCoreApplication core(argc, argv);        // the usage line names the program as started
     QCommandLineParser help;
     describeOptions(help, all, description);
-    std::fputs(help.helpText().toLocal8Bit().constData(), stdout);
-    return written(stdout);
+    return writeOutput(help.helpText().toLocal8Bit());
 }
 
 bool writeVersion()
 {
-    std::printf("%s %s\n", identity::kName, identity::kVersion);
-    return written(stdout);
+    return writeOutput(QByteArray(identity::kName) + ' ' + identity::kVersion + '\n');
 }
 
 ToolkitArguments::ToolkitArguments(const char *program, const QList<QByteArray> &arguments)

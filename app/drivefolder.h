@@ -1,14 +1,10 @@
 // The drive folder: the folder of the user's that stands for drive c:, worked out once at start.
 #pragma once
 
+#include "documentfiles.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QString>
-
-struct DriveFolder {
-    QByteArray path;                      // absolute, byte for byte; "" when none could be formed
-    QString problem;                      // then why, in words for the user
-};
 
 // From `environment` (NAME=value): HINTRO_DRIVE_C when set (a relative one taken against
 // `startFolder`, a leading ~/ the home folder), else $XDG_DATA_HOME/hintro/drive_c, else

@@ -13,6 +13,8 @@ inline constexpr char kDesktopFileName[] = "org.quindral.hintro";   // the deskt
 // folder under the user's data folder.
 inline constexpr char kDriveFolderVariable[] = "HINTRO_DRIVE_C";
 inline constexpr char kDriveFolderInData[] = "hintro/drive_c";
+// The folder of the drive folder that holds the documents, drive c:'s \hintro\.
+inline constexpr char kDocumentFolder[] = "hintro/";
 
 // What --help says above the options: what the program does and where its documents are;
 // `documentFolder` is the folder the program would use, or why there is none.

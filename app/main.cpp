@@ -7,18 +7,19 @@
 #include "sessionbus.h"
 #include "start.h"
 #include "startprogram.h"
+#include "streams.h"
 #include "systemlimits.h"
 #include "titlecommands.h"
 
+#include <QCoreApplication>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 [[noreturn]] void usageError(const QString &problem)
 {
-    std::fprintf(stderr, "%s: %s; try 'hintro --help'\n", identity::kName, qPrintable(problem));
+    complain(problem + QLatin1String("; try 'hintro --help'"));
     std::exit(2);
 }
 
@@ -26,7 +27,7 @@ namespace {
 [[noreturn]] void finishOutput(bool written)
 {
     if (!written) {
-        std::fprintf(stderr, "%s: write error: %s\n", identity::kName, std::strerror(errno));
+        complain(QLatin1String("write error: ") + QString::fromLocal8Bit(std::strerror(errno)));
         std::exit(1);
     }
     std::exit(0);
@@ -36,6 +37,7 @@ namespace {
 int main(int argc, char **argv)
 {
     process::openStandardStreams();             // before anything can open a file
+    QCoreApplication::setApplicationName(QLatin1String(identity::kName));   // what its lines of complaint begin with
     // Taken before the program sets anything for itself: a started viewer gets it as it was.
     const QList<QByteArray> environment = process::takeStartState();
     process::ignoreBrokenPipes();

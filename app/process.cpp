@@ -94,14 +94,6 @@ void ignoreBrokenPipes()
     ::signal(SIGPIPE, SIG_IGN);
 }
 
-std::optional<QByteArray> variable(const QList<QByteArray> &environment, const QByteArray &name)
-{
-    for (const QByteArray &assignment : environment)
-        if (assignment.startsWith(name + '='))
-            return assignment.mid(name.size() + 1);
-    return std::nullopt;
-}
-
 QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name, const QByteArray &value)
 {
     environment = withoutVariable(std::move(environment), name);

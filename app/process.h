@@ -1,6 +1,8 @@
 // The process set-up: standard streams, the signals that end the program, what viewers inherit.
 #pragma once
 
+#include "environment.h"
+
 #include <QByteArray>
 #include <QList>
 #include <optional>
@@ -17,8 +19,12 @@ QList<QByteArray> takeStartState();
 // A write to a closed pipe never ends the program. Call after takeStartState().
 void ignoreBrokenPipes();
 
-// The value of NAME in `environment`; nullopt where it is not set.
-std::optional<QByteArray> variable(const QList<QByteArray> &environment, const QByteArray &name);
+// The value of NAME in `environment`; nullopt where it is not set. Read as the run-time reads
+// PATH for a viewer: where NAME is given twice, the first wins.
+inline std::optional<QByteArray> variable(const QList<QByteArray> &environment, const QByteArray &name)
+{
+    return variableIn(environment, name);
+}
 
 // The environment with NAME=value in place of any NAME it had; without NAME at all.
 QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name, const QByteArray &value);

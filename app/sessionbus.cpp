@@ -3,6 +3,7 @@
 
 #include "identity.h"
 #include "process.h"
+#include "streams.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -101,6 +102,5 @@ void leaveSilentSessionBus(const QList<QByteArray> &environment)
     if (!bus || !isSilent(*bus))
         return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    std::fprintf(stderr, "%s: the session bus does not answer; going on without screen-reader support\n",
-                 identity::kName);
+    complain(QStringLiteral("the session bus does not answer; going on without screen-reader support"));
 }

@@ -62,7 +62,7 @@ Start composeStart(const StartState &state, const CommandLine &line)
     start.drive = driveFolderFrom(state.environment, state.startFolder);
     start.documentFolder = start.drive.path.isEmpty()
                                ? QStringLiteral("nowhere, as %1").arg(start.drive.problem)
-                               : outsideText(start.drive.path) + QLatin1String("/hintro/");
+                               : outsideText(start.drive.path) + u'/' + QLatin1String(identity::kDocumentFolder);
     start.viewerEnvironment = viewerEnvironment(state.environment);
     if (line.displaySource == CommandLine::DisplaySource::Option)
         start.displayOption = line.display;
@@ -75,5 +75,5 @@ HostSystem Start::hostSystem(const QString &platform) const
     QList<QByteArray> environment = viewerEnvironment;
     if (displayOption && platform == QLatin1String("xcb"))
         environment = process::withVariable(environment, "DISPLAY", *displayOption);
-    return { { drive.path, drive.problem }, environment, process::resetSignalsForChild };
+    return { drive, environment, process::resetSignalsForChild };
 }

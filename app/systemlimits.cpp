@@ -2,6 +2,7 @@
 #include "systemlimits.h"
 
 #include "identity.h"
+#include "streams.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -90,8 +91,9 @@ unsigned long long shown(int resource, rlim_t value)
 // very limit one that wants a thread of its own (a leak checker's, say) would fail too.
 [[noreturn]] void refuse(const char *limit, const char *option, int resource, const char *why)
 {
-    std::fprintf(stderr, "%s: the limit on %s (ulimit %s %llu) %s\n", identity::kName, limit, option,
-                 shown(resource, limitOf(resource).atStart.rlim_max), why);
+    complain(QStringLiteral("the limit on %1 (ulimit %2 %3) %4")
+                 .arg(QLatin1String(limit), QLatin1String(option),
+                      QString::number(shown(resource, limitOf(resource).atStart.rlim_max)), QLatin1String(why)));
     std::_Exit(1);
 }
 } // namespace
@@ -110,8 +112,8 @@ void fitWithinLimits()
     if (canMakeThreads() || (raiseToHard(RLIMIT_NPROC) && canMakeThreads()))
         return;
     if (limitOf(RLIMIT_NPROC).atStart.rlim_max == RLIM_INFINITY) {   // the system's own bound on threads
-        std::fprintf(stderr, "%s: cannot make the %d threads it needs: %s\n", identity::kName, kThreadsNeeded,
-                     std::strerror(EAGAIN));
+        complain(QStringLiteral("cannot make the %1 threads it needs: %2")
+                     .arg(QString::number(kThreadsNeeded), QString::fromLocal8Bit(std::strerror(EAGAIN))));
         std::_Exit(1);
     }
     std::snprintf(why, sizeof why, "leaves no room for the %d threads it needs", kThreadsNeeded);

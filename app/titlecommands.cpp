@@ -3,19 +3,14 @@
 
 #include "catalogue.h"
 #include "documentfiles.h"
-#include "drivefolder.h"
-#include "identity.h"
 #include "outsidetext.h"
 #include "startprogram.h"
+#include "streams.h"
 
 #include <QStringList>
-#include <cstdio>
+#include <variant>
 
 namespace {
-void complain(const QString &text)
-{
-    std::fprintf(stderr, "%s: %s\n", identity::kName, text.toLocal8Bit().constData());
-}
 
 // A title or system as the user may type it: ASCII letters in either case, spaces around it.
 QString matchable(const QString &text)
@@ -47,38 +42,53 @@ int start(const QString &commandLine)
     complain(started.refusal);
     return 1;
 }
-} // namespace
 
-bool listTitles(const DriveFolder &drive)
+// The document a title's row names, as program start checks it.
+NamedDocument namedDocument(const Document &document)
 {
-    if (drive.path.isEmpty())
-        complain(QStringLiteral("Cannot tell where the documents go: %1").arg(drive.problem));
-    const QList<OfferedTitle> &offered = offeredTitles();
-    QStringList commandLines;
-    for (const OfferedTitle &title : offered)
-        commandLines << commandLineOf(title.key);
-    const QList<DocumentFile> files = drive.path.isEmpty() ? QList<DocumentFile>(offered.size()) : documentFiles({ drive.path, drive.problem }, commandLines);
-    QByteArray lines;
-    for (qsizetype i = 0; i < offered.size(); ++i) {
-        const DocumentFile &file = files[i];
-        if (!file.refusal.isEmpty() && !drive.path.isEmpty())
-            complain(file.refusal);
-        const QStringList fields = { offered[i].system, shownTitle(offered[i]), commandLines[i].section(QLatin1Char(' '), 1),
-                                     outsideText(file.path), QLatin1String(file.present ? "present" : "missing") };
-        lines += fields.join(QLatin1Char('\t')).toLocal8Bit() + '\n';
-    }
-    return std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout) == size_t(lines.size())
-        && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return { QLatin1String(document.program), QLatin1String(document.path) };
 }
 
-int openTitle(const QString &title, const std::optional<QString> &system)
+// A title's line of --list: its fields, tab-separated; a refused document's words in a sixth.
+QByteArray listLine(const OfferedTitle &title, const Document &document, const DocumentFile &file)
 {
-    QStringList systems;                            // in the Select menu's order
+    static constexpr const char *kPresence[] = { "present", "missing", "refused" };
+    QStringList fields = { title.system, shownTitle(title), QLatin1String(document.path), outsideText(file.path),
+                           QLatin1String(kPresence[file.presence]) };
+    if (file.presence == DocumentFile::Refused)
+        fields << file.refusal;
+    return fields.join(QLatin1Char('\t')).toLocal8Bit() + '\n';
+}
+
+// The systems in the Select menu's order.
+QStringList systemsOffered()
+{
+    QStringList systems;
+    for (const OfferedTitle &offered : offeredTitles())
+        if (!systems.contains(offered.system))
+            systems << offered.system;
+    return systems;
+}
+
+// The line that asks for one of the systems a title is on, with the command for each.
+QString pickOne(const QString &named, const QList<OfferedTitle> &found)
+{
+    QStringList on, commands;
+    for (const OfferedTitle &offered : found) {
+        on << offered.system;
+        commands << QStringLiteral("hintro --open %1 --system %2")
+                        .arg(shellQuoted(shownTitle(offered)), shellQuoted(offered.system));
+    }
+    return QStringLiteral("the title %1 is on %2; pick one: %3")
+        .arg(named, on.join(QLatin1String(" and on ")), commands.join(QLatin1String(", or ")));
+}
+
+// The one title TITLE names (on SYSTEM), or the line that says why there is none.
+std::variant<OfferedTitle, QString> titleNamed(const QString &title, const std::optional<QString> &system)
+{
     QString systemNamed;                            // the one --system names, as the window names it
     QList<OfferedTitle> found;
     for (const OfferedTitle &offered : offeredTitles()) {
-        if (!systems.contains(offered.system))
-            systems << offered.system;
         if (system && matchable(offered.system) != matchable(*system))
             continue;
         if (system)
@@ -87,28 +97,48 @@ int openTitle(const QString &title, const std::optional<QString> &system)
             found.append(offered);
     }
     const QString named = QLatin1Char('\'') + outsideText(title) + QLatin1Char('\'');
-    if (system && systemNamed.isEmpty()) {
-        complain(QStringLiteral("no system '%1' for the title %2; the systems are %3")
-                     .arg(outsideText(*system), named, systems.join(QLatin1String(", "))));
+    if (system && systemNamed.isEmpty())
+        return QStringLiteral("no system '%1' for the title %2; the systems are %3")
+            .arg(outsideText(*system), named, systemsOffered().join(QLatin1String(", ")));
+    if (found.isEmpty())
+        return system ? QStringLiteral("%1 has no title %2; 'hintro --list' shows each system's titles").arg(systemNamed, named)
+                      : QStringLiteral("no list offers the title %1; 'hintro --list' shows the titles").arg(named);
+    if (found.size() > 1)
+        return pickOne(named, found);
+    return found.first();
+}
+} // namespace
+
+bool listTitles(const DriveFolder &drive)
+{
+    if (drive.path.isEmpty())
+        complain(QStringLiteral("Cannot tell where the documents go: %1").arg(drive.problem));
+    const QList<OfferedTitle> &offered = offeredTitles();
+    QList<const Document *> rows;
+    QList<NamedDocument> named;
+    for (const OfferedTitle &title : offered) {
+        rows << documentOf(title.key);
+        named << namedDocument(*rows.last());
+    }
+    // With no drive folder, every document is missing: that has been said once, above.
+    const QList<DocumentFile> files = drive.path.isEmpty() ? QList<DocumentFile>(offered.size()) : documentFiles(drive, named);
+    QByteArray lines;
+    for (qsizetype i = 0; i < offered.size(); ++i) {
+        if (files[i].presence == DocumentFile::Refused)
+            complain(files[i].refusal);
+        lines += listLine(offered[i], *rows[i], files[i]);
+    }
+    return writeOutput(lines);
+}
+
+int openTitle(const QString &title, const std::optional<QString> &system)
+{
+    const auto named = titleNamed(title, system);
+    if (const QString *problem = std::get_if<QString>(&named)) {
+        complain(*problem);
         return 2;
     }
-    if (found.isEmpty()) {
-        complain(system ? QStringLiteral("%1 has no title %2; 'hintro --list' shows each system's titles").arg(systemNamed, named)
-                        : QStringLiteral("no list offers the title %1; 'hintro --list' shows the titles").arg(named));
-        return 2;
-    }
-    if (found.size() > 1) {
-        QStringList on, commands;
-        for (const OfferedTitle &offered : found) {
-            on << offered.system;
-            commands << QStringLiteral("hintro --open %1 --system %2")
-                            .arg(shellQuoted(shownTitle(offered)), shellQuoted(offered.system));
-        }
-        complain(QStringLiteral("the title %1 is on %2; pick one: %3")
-                     .arg(named, on.join(QLatin1String(" and on ")), commands.join(QLatin1String(", or "))));
-        return 2;
-    }
-    return start(commandLineOf(found.first().key));
+    return start(commandLineOf(std::get<OfferedTitle>(named).key));
 }
 
 int openVocabulary()

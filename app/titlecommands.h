@@ -7,8 +7,9 @@
 struct DriveFolder;
 
 // One line a title the window offers, "SYSTEM<tab>TITLE<tab>DOCUMENT<tab>HOST-PATH<tab>present"
-// or "missing", on standard output; where a document is refused, the reason on stderr. False
-// when the lines could not be written. Program start must have been given its host system.
+// or "missing", on standard output; where a document is refused (a folder on the way that may not
+// be entered, a link out of the drive folder), "refused" and the refusal's words in a sixth field,
+// and those words on stderr too. False when the lines could not be written.
 bool listTitles(const DriveFolder &drive);
 
 // Opens a title's document as OK does in the window: the exit status, 0 when the viewer

@@ -68,64 +68,65 @@ constexpr SystemChoice kDropDownOthers[] = {
 
 // ---- document table ----
 
-constexpr Document kDocuments[] = {                 // title key, command line
-    { "Secret of Monkey Island, The", R"(write.exe c:\hintro\monkey.wri)" },  // the one document opened with write.exe
-    { "Sonic the Hedgehog",           R"(notepad.exe c:\hintro\sonic.txt)" },
-    { "Sonic the Hedgehog II",        R"(notepad.exe c:\hintro\sonic2.txt)" },
-    { "Sonic the Hedgehog III",       R"(notepad.exe c:\hintro\sonic3.txt)" },
-    { "Super Hang On",                R"(notepad.exe c:\hintro\Hang_on.txt)" },  // capitals in the file name, kept as stored
-    { "Super Thunder Blade",          R"(notepad.exe c:\hintro\Blade.txt)" },  // capitals in the file name, kept as stored
-    { "Golden Axe",                   R"(notepad.exe c:\hintro\gold_ax.txt)" },
-    { "Golden Axe II",                R"(notepad.exe c:\hintro\gold_ax2.txt)" },
-    { "Mortal Kombat",                R"(notepad.exe c:\hintro\Mortal.txt)" },  // capitals in the file name, kept as stored
-    { "Mortal Kombat II",             R"(notepad.exe c:\hintro\mortal2.txt)" },  // no title list offers it
-    { "Jurassic Park",                R"(notepad.exe c:\hintro\jurassic.txt)" },
-    { "NHL Hockey",                   R"(notepad.exe c:\hintro\Hockey.txt)" },  // capitals in the file name, kept as stored
-    { "Altered Beast",                R"(notepad.exe c:\hintro\altered.txt)" },
-    { "Spiderman vs. The Kingpin",    R"(notepad.exe c:\hintro\spider.txt)" },
-    { "Myst (CD)",                    R"(notepad.exe c:\hintro\myst.txt)" },  // no title list offers it
-    { "7th Guest (CD)",               R"(notepad.exe c:\hintro\7guest.txt)" },
-    { "Doom",                         R"(notepad.exe c:\hintro\doom.txt)" },
-    { "Doom II, Hell on Earth",       R"(notepad.exe c:\hintro\doom2.txt)" },
-    { "Sonic CD",                     R"(notepad.exe c:\hintro\cdsonic.txt)" },
-    { "Ground Zero, Texas",           R"(notepad.exe c:\hintro\texas.txt)" },
-    { "Sewer Shark",                  R"(notepad.exe c:\hintro\sewer.txt)" },
-    { "Night Trap",                   R"(notepad.exe c:\hintro\Nitetrap.txt)" },  // capitals in the file name, kept as stored
-    { "Ecco the Dolphin",             R"(notepad.exe c:\hintro\eccocd.txt)" },
-    { "Black Hole Assault",           R"(notepad.exe c:\hintro\assault.txt)" },
-    { "Doom ",                        R"(notepad.exe c:\hintro\doom32x.txt)" },  // ends in a space
-    { "Cosmic Carnage",               R"(notepad.exe c:\hintro\cosmic.txt)" },
-    { "Sonic and Knuckles",           R"(notepad.exe c:\hintro\knuckles.txt)" },
-    { "Beavis and Butthead",          R"(notepad.exe c:\hintro\beavis.txt)" },
-    { "Streets of Rage II",           R"(notepad.exe c:\hintro\street2.txt)" },
-    { "Double Switch",                R"(notepad.exe c:\hintro\switch.txt)" },
-    { "Ecco the Dolphin ",            R"(notepad.exe c:\hintro\ecco.txt)" },  // ends in a space
-    { "Mortal Kombat ",               R"(notepad.exe c:\hintro\mortalcd.txt)" },  // ends in a space
-    { "Streets of Rage",              R"(notepad.exe c:\hintro\street.txt)" },  // no title list offers it
-    { "Ecco 2: The Tides of Time",    R"(notepad.exe c:\hintro\ecco2.txt)" },
-    { "Immortal, The",                R"(notepad.exe c:\hintro\immortal.txt)" },
-    { "Chuck Rock II: Son of Chuck",  R"(notepad.exe c:\hintro\chuck2.txt)" },
-    { "Chakan, the Forever Man",      R"(notepad.exe c:\hintro\chakan.txt)" },
-    { "Humans, The",                  R"(notepad.exe c:\hintro\humans.txt)" },  // no title list offers it
-    { "Cool Spot",                    R"(notepad.exe c:\hintro\coolspot.txt)" },  // no title list offers it
-    { "Krusty's Super Fun House",     R"(notepad.exe c:\hintro\krusty.txt)" },
-    { "Simpsons, The",                R"(notepad.exe c:\hintro\simpsons.txt)" },  // no title list offers it
-    { "Shadow of the Beast",          R"(notepad.exe c:\hintro\Beast.txt)" },  // capitals in the file name, kept as stored
-    { "Spear of Destiny",             R"(notepad.exe c:\hintro\spear.txt)" },
-    { "Wolfenstein 3-D",              R"(notepad.exe c:\hintro\wolf3d.txt)" },
-    { "Prize Fighter",                R"(notepad.exe c:\hintro\pfighter.txt)" },  // no title list offers it
-    { "Blake Stone, Aliens of Gold",  R"(notepad.exe c:\hintro\Bstone.txt)" },  // capitals in the file name, kept as stored
-    { "Minesweeper",                  R"(notepad.exe c:\hintro\mineswep.txt)" },
-    { "Solitaire",                    R"(notepad.exe c:\hintro\solitare.txt)" },
-    { "Sonic Spinball",               R"(notepad.exe c:\hintro\spinball.txt)" },
-    { "Brutal",                       R"(notepad.exe c:\hintro\Brutal.txt)" },  // capitals in the file name, kept as stored
-    { "Dracula",                      R"(notepad.exe c:\hintro\dracula.txt)" },
-    { "Terminator",                   R"(notepad.exe c:\hintro\terminat.txt)" },
-    { "Mansion of Hidden Souls",      R"(notepad.exe c:\hintro\mansion.txt)" },  // no title list offers it
-    { "Sim Ant",                      R"(notepad.exe c:\hintro\simant.txt)" },  // no title list offers it
+constexpr Document kDocuments[] = {                 // title key, viewer, document path
+    { "Secret of Monkey Island, The", "write.exe",   R"(c:\hintro\monkey.wri)" },  // the one document opened with write.exe
+    { "Sonic the Hedgehog",           "notepad.exe", R"(c:\hintro\sonic.txt)" },
+    { "Sonic the Hedgehog II",        "notepad.exe", R"(c:\hintro\sonic2.txt)" },
+    { "Sonic the Hedgehog III",       "notepad.exe", R"(c:\hintro\sonic3.txt)" },
+    { "Super Hang On",                "notepad.exe", R"(c:\hintro\Hang_on.txt)" },  // capitals in the file name, kept as stored
+    { "Super Thunder Blade",          "notepad.exe", R"(c:\hintro\Blade.txt)" },  // capitals in the file name, kept as stored
+    { "Golden Axe",                   "notepad.exe", R"(c:\hintro\gold_ax.txt)" },
+    { "Golden Axe II",                "notepad.exe", R"(c:\hintro\gold_ax2.txt)" },
+    { "Mortal Kombat",                "notepad.exe", R"(c:\hintro\Mortal.txt)" },  // capitals in the file name, kept as stored
+    { "Mortal Kombat II",             "notepad.exe", R"(c:\hintro\mortal2.txt)" },  // no title list offers it
+    { "Jurassic Park",                "notepad.exe", R"(c:\hintro\jurassic.txt)" },
+    { "NHL Hockey",                   "notepad.exe", R"(c:\hintro\Hockey.txt)" },  // capitals in the file name, kept as stored
+    { "Altered Beast",                "notepad.exe", R"(c:\hintro\altered.txt)" },
+    { "Spiderman vs. The Kingpin",    "notepad.exe", R"(c:\hintro\spider.txt)" },
+    { "Myst (CD)",                    "notepad.exe", R"(c:\hintro\myst.txt)" },  // no title list offers it
+    { "7th Guest (CD)",               "notepad.exe", R"(c:\hintro\7guest.txt)" },
+    { "Doom",                         "notepad.exe", R"(c:\hintro\doom.txt)" },
+    { "Doom II, Hell on Earth",       "notepad.exe", R"(c:\hintro\doom2.txt)" },
+    { "Sonic CD",                     "notepad.exe", R"(c:\hintro\cdsonic.txt)" },
+    { "Ground Zero, Texas",           "notepad.exe", R"(c:\hintro\texas.txt)" },
+    { "Sewer Shark",                  "notepad.exe", R"(c:\hintro\sewer.txt)" },
+    { "Night Trap",                   "notepad.exe", R"(c:\hintro\Nitetrap.txt)" },  // capitals in the file name, kept as stored
+    { "Ecco the Dolphin",             "notepad.exe", R"(c:\hintro\eccocd.txt)" },
+    { "Black Hole Assault",           "notepad.exe", R"(c:\hintro\assault.txt)" },
+    { "Doom ",                        "notepad.exe", R"(c:\hintro\doom32x.txt)" },  // ends in a space
+    { "Cosmic Carnage",               "notepad.exe", R"(c:\hintro\cosmic.txt)" },
+    { "Sonic and Knuckles",           "notepad.exe", R"(c:\hintro\knuckles.txt)" },
+    { "Beavis and Butthead",          "notepad.exe", R"(c:\hintro\beavis.txt)" },
+    { "Streets of Rage II",           "notepad.exe", R"(c:\hintro\street2.txt)" },
+    { "Double Switch",                "notepad.exe", R"(c:\hintro\switch.txt)" },
+    { "Ecco the Dolphin ",            "notepad.exe", R"(c:\hintro\ecco.txt)" },  // ends in a space
+    { "Mortal Kombat ",               "notepad.exe", R"(c:\hintro\mortalcd.txt)" },  // ends in a space
+    { "Streets of Rage",              "notepad.exe", R"(c:\hintro\street.txt)" },  // no title list offers it
+    { "Ecco 2: The Tides of Time",    "notepad.exe", R"(c:\hintro\ecco2.txt)" },
+    { "Immortal, The",                "notepad.exe", R"(c:\hintro\immortal.txt)" },
+    { "Chuck Rock II: Son of Chuck",  "notepad.exe", R"(c:\hintro\chuck2.txt)" },
+    { "Chakan, the Forever Man",      "notepad.exe", R"(c:\hintro\chakan.txt)" },
+    { "Humans, The",                  "notepad.exe", R"(c:\hintro\humans.txt)" },  // no title list offers it
+    { "Cool Spot",                    "notepad.exe", R"(c:\hintro\coolspot.txt)" },  // no title list offers it
+    { "Krusty's Super Fun House",     "notepad.exe", R"(c:\hintro\krusty.txt)" },
+    { "Simpsons, The",                "notepad.exe", R"(c:\hintro\simpsons.txt)" },  // no title list offers it
+    { "Shadow of the Beast",          "notepad.exe", R"(c:\hintro\Beast.txt)" },  // capitals in the file name, kept as stored
+    { "Spear of Destiny",             "notepad.exe", R"(c:\hintro\spear.txt)" },
+    { "Wolfenstein 3-D",              "notepad.exe", R"(c:\hintro\wolf3d.txt)" },
+    { "Prize Fighter",                "notepad.exe", R"(c:\hintro\pfighter.txt)" },  // no title list offers it
+    { "Blake Stone, Aliens of Gold",  "notepad.exe", R"(c:\hintro\Bstone.txt)" },  // capitals in the file name, kept as stored
+    { "Minesweeper",                  "notepad.exe", R"(c:\hintro\mineswep.txt)" },
+    { "Solitaire",                    "notepad.exe", R"(c:\hintro\solitare.txt)" },
+    { "Sonic Spinball",               "notepad.exe", R"(c:\hintro\spinball.txt)" },
+    { "Brutal",                       "notepad.exe", R"(c:\hintro\Brutal.txt)" },  // capitals in the file name, kept as stored
+    { "Dracula",                      "notepad.exe", R"(c:\hintro\dracula.txt)" },
+    { "Terminator",                   "notepad.exe", R"(c:\hintro\terminat.txt)" },
+    { "Mansion of Hidden Souls",      "notepad.exe", R"(c:\hintro\mansion.txt)" },  // no title list offers it
+    { "Sim Ant",                      "notepad.exe", R"(c:\hintro\simant.txt)" },  // no title list offers it
 };
 
-constexpr const char *kVocabulary = R"(notepad.exe c:\hintro\vocab.txt)";
+// No row of the table and in no list: the book opens it.
+constexpr Document kVocabulary = { "", "notepad.exe", R"(c:\hintro\vocab.txt)" };
 
 } // namespace
 
@@ -182,12 +183,23 @@ const QList<OfferedTitle> &offeredTitles()
     return offered;
 }
 
-QString commandLineOf(const QString &key)
+const Document *documentOf(const QString &key)
 {
     for (const Document &d : kDocuments)
         if (key == QLatin1String(d.title))
-            return QLatin1String(d.commandLine);
-    return {};
+            return &d;
+    return nullptr;
+}
+
+QString commandLineOf(const Document &document)
+{
+    return QLatin1String(document.program) + QLatin1Char(' ') + QLatin1String(document.path);
+}
+
+QString commandLineOf(const QString &key)
+{
+    const Document *document = documentOf(key);
+    return document ? commandLineOf(*document) : QString();
 }
 
 QString shownTitle(const OfferedTitle &title)
@@ -198,7 +210,12 @@ QString shownTitle(const OfferedTitle &title)
     return shown;
 }
 
+const Document &vocabulary()
+{
+    return kVocabulary;
+}
+
 QString vocabularyCommandLine()
 {
-    return QLatin1String(kVocabulary);
+    return commandLineOf(kVocabulary);
 }

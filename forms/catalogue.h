@@ -21,9 +21,12 @@ std::span<const SystemChoice> dropDown();           // the drop-down's entries, 
 std::span<const SystemChoice> dropDownOthers();     // texts its click also knows, though no entry carries them
 TitleKeys startTitles();                            // the list at start, under the label's own caption
 
+// A row of the document table: the command line that opens a title's document is its two
+// halves, "PROGRAM PATH", as program start takes it.
 struct Document {
     const char *title;                              // compared whole and exactly: case and spaces count
-    const char *commandLine;                        // "PROGRAM c:\hintro\NAME.EXT"
+    const char *program;                            // the viewer, by its bare name: "notepad.exe"
+    const char *path;                               // the document's DOS path: "c:\hintro\NAME.EXT"
 };
 std::span<const Document> documents();              // the table, in its order
 
@@ -39,5 +42,8 @@ const QList<OfferedTitle> &offeredTitles();
 // space that tells two systems' titles apart ("Doom " is shown "Doom", its system tells them apart).
 QString shownTitle(const OfferedTitle &title);
 
-QString commandLineOf(const QString &key);          // the row whose key is exactly key; "" for none
+const Document *documentOf(const QString &key);     // the row whose key is exactly key; nullptr for none
+QString commandLineOf(const Document &document);    // "PROGRAM PATH"
+QString commandLineOf(const QString &key);          // that of the row whose key is exactly key; "" for none
+const Document &vocabulary();                       // the book's document, with no title
 QString vocabularyCommandLine();

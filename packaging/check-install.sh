@@ -116,5 +116,21 @@ for into in "" /opt/games; do
     [[ ! -e $dest$where/share/doc/hintro ]] || fail "make uninstall leaves $where/share/doc/hintro"
 done
 
+# Into a prefix of its own (no DESTDIR), make uninstall also takes away the folders make install
+# made, and no other: here bin/ was there and empty, share/man/man1/ held another program's page.
+plain=$tmp/plain
+mkdir -p "$plain/bin" "$plain/share/man/man1"
+echo other >"$plain/share/man/man1/other.1.gz"
+before=$(cd "$plain" && find . -type d | LC_ALL=C sort)
+run_make install PREFIX="$plain"
+run_make install PREFIX="$plain"          # again, over the first: it made nothing more
+[[ -s $plain/libexec/hintro/folders-made ]] || fail "make install noted no folder it made"
+run_make uninstall PREFIX="$plain"
+after=$(cd "$plain" && find . -type d | LC_ALL=C sort)
+[[ $after == "$before" ]] ||
+    fail "after make install and make uninstall in a prefix of its own the folders are:"$'\n'"$after"$'\n'"expected:"$'\n'"$before"
+[[ $(cd "$plain" && find . -type f) == ./share/man/man1/other.1.gz ]] ||
+    fail "after make uninstall the prefix holds: $(cd "$plain" && find . -type f)"
+
 if (( failures )); then exit 1; fi
 echo "install tree: all checks passed"

@@ -4,6 +4,7 @@
 #include "accessible.h"
 #include "internal/lifetime.h"
 #include "outsidetext.h"
+#include "streams.h"
 #include "pictures.h"
 
 #include <QApplication>
@@ -32,9 +33,8 @@ struct HeldMessage {
     QString text;
 };
 QtMessageHandler g_previousHandler = nullptr;
-QByteArray g_name;                        // the program's, for its own lines
-QByteArray g_unnamedDisplay;
-QByteArray g_display;                     // as shown: one line, whatever the name holds
+QString g_unnamedDisplay;
+QByteArray g_display;                     // as named, byte for byte
 QList<HeldMessage> g_heldMessages;
 
 // The toolkit's messages may quote an argument or a variable, such as the platform or style
@@ -73,14 +73,13 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
         if (m.category == "qt.qpa.xcb" && m.text.startsWith(kNoConnection)) {
             const QString tried = m.text.mid(kNoConnection.size()).trimmed();
             if (!g_display.isEmpty())
-                std::fprintf(stderr, "%s: cannot open display %s\n", g_name.constData(), g_display.constData());
+                complain(QStringLiteral("cannot open display %1"), { g_display });
             else if (!tried.isEmpty())
-                std::fprintf(stderr, "%s: cannot open display %s\n", g_name.constData(),
-                             outsideText(tried).toLocal8Bit().constData());
+                complain(QStringLiteral("cannot open display %1"), { tried });
             else if (!g_unnamedDisplay.isEmpty())
-                std::fprintf(stderr, "%s: cannot open display (%s)\n", g_name.constData(), g_unnamedDisplay.constData());
+                complain(QStringLiteral("cannot open display (%1)").arg(g_unnamedDisplay));
             else
-                std::fprintf(stderr, "%s: cannot open display\n", g_name.constData());
+                complain(QStringLiteral("cannot open display"));
             std::_Exit(1);
         }
     }
@@ -109,10 +108,9 @@ void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, cons
     const bool fromX11 = context.category && std::strcmp(context.category, "qt.qpa.xcb") == 0;
     if (message.startsWith(kConnectionBroke) || (fromX11 && displayConnectionBroken())) {
         if (g_display.isEmpty())
-            std::fprintf(stderr, "%s: lost the connection to the display\n", g_name.constData());
+            complain(QStringLiteral("lost the connection to the display"));
         else
-            std::fprintf(stderr, "%s: lost the connection to the display %s\n", g_name.constData(),
-                         g_display.constData());
+            complain(QStringLiteral("lost the connection to the display %1"), { g_display });
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -146,9 +144,8 @@ void keepPaintingThreads()
 
 Application::Application(int &argc, char **argv, const StartOptions &options)
 {
-    g_name = options.name.toLocal8Bit();
-    g_unnamedDisplay = options.unnamedDisplay.toLocal8Bit();
-    g_display = outsideText(options.display).toLocal8Bit();
+    g_unnamedDisplay = options.unnamedDisplay;
+    g_display = options.display;
     // The windows' look is fixed by their design: named fonts, fixed sizes, pictures drawn for
     // the light face colour. A desktop's theme adds nothing they need and can cost more than the
     // rest of the start: on a GNOME-like desktop Qt would load the GTK 3 theme, GTK with it, and

@@ -1,6 +1,8 @@
 // Host files for program start: DOS paths mapped into the drive folder, links followed, viewers found.
 #include "internal/hostfiles.h"
 
+#include "environment.h"
+
 #include <QList>
 #include <algorithm>
 #include <cerrno>
@@ -47,21 +49,22 @@ QList<QByteArray> otherSpellings(const QByteArray &folder, const QByteArray &nam
     return found;
 }
 
-struct Found {
+// A path found below a folder, spelled as the folder has it as far as it goes.
+struct Spelled {
     QByteArray path;
     bool whole = false;                   // every component is there
 };
 
 // The documents come from a file system that ignores letter case: an existing README.TXT
 // serves for readme.txt. A name spelled exactly costs one lookup; only a miss reads the folder.
-Found findBelow(const QByteArray &folder, const QList<QByteArray> &components, qsizetype next, FolderEntries *read)
+Spelled findBelow(const QByteArray &folder, const QList<QByteArray> &components, qsizetype next, FolderEntries *read)
 {
     if (next == components.size())
         return { folder, true };
     const QByteArray &name = components[next];
-    std::optional<Found> first;
+    std::optional<Spelled> first;
     const auto tryName = [&](const QByteArray &spelling) {
-        const Found found = findBelow(folder + '/' + spelling, components, next + 1, read);
+        const Spelled found = findBelow(folder + '/' + spelling, components, next + 1, read);
         if (!first || found.whole)
             first = found;
         return found.whole;
@@ -249,11 +252,7 @@ bool isInside(const QByteArray &path, QByteArray folder)
 
 Viewer findViewer(const QString &program, const QList<QByteArray> &environment)
 {
-    QByteArray path = "/bin:/usr/bin";
-    for (const QByteArray &variable : environment)
-        if (variable.startsWith("PATH="))
-            path = variable.mid(5);
-    const QList<QByteArray> folders = path.split(':');
+    const QList<QByteArray> folders = variableIn(environment, "PATH").value_or("/bin:/usr/bin").split(':');
     Viewer viewer;
     // A bare name only: with a slash in it, the lookup would reach outside the PATH folders.
     if (!program.isEmpty() && !program.contains(QLatin1Char('/'))) {

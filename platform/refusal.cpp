@@ -1,6 +1,7 @@
 // The words of each refusal of program start: one row a refusal.
 #include "internal/refusal.h"
 
+#include "documentfiles.h"
 #include "outsidetext.h"
 
 #include <iterator>
@@ -18,6 +19,7 @@ constexpr Wording kWordings[] = {
     { Refusal::TooManyLinks,        "Cannot open the document %D: %1 leads through more than %R symbolic links "
                                     "(too many symbolic links)." },
     { Refusal::LeadsOutside,        "Cannot open the document %D: %1 leads to %2, outside the drive folder %3." },
+    { Refusal::FolderRefused,       "Cannot open the document %D: the folder %1 cannot be entered: %R." },
     { Refusal::NotAFile,            "Cannot open the document %D: %1 is %R, not a file." },
     { Refusal::Unreadable,          "Cannot read the document %D (%1): %R." },
     { Refusal::ViewerLinkToNothing, "Cannot start %P: %1 on PATH is a symbolic link to %2, which does not exist." },
@@ -40,6 +42,11 @@ constexpr bool inKindOrder()
 }
 static_assert(inKindOrder(), "the wordings are in the order of the kinds");
 } // namespace
+
+Refusal refusalOf(const NamedDocument &document, Refusal::Kind kind, QList<QByteArray> paths, QString reason)
+{
+    return { kind, document.program, document.dosPath, std::move(paths), std::move(reason) };
+}
 
 QString worded(const Refusal &refusal)
 {

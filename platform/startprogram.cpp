@@ -1,13 +1,13 @@
 // Program start on Linux: "PROGRAM ARG" starts PROGRAM from PATH on ARG, a DOS path on drive c:.
 #include "startprogram.h"
 
-#include "internal/documentcheck.h"
-#include "internal/startcheck.h"
+#include "internal/documentfiles.h"
 #include "internal/spawn.h"
+#include "internal/startprogram.h"
 #include "messagebox.h"
+#include "streams.h"
 
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace {
 StartRecorder *g_recorder = nullptr;
@@ -16,36 +16,37 @@ HostSystem g_host = { { {}, QStringLiteral("no drive folder has been given.") },
 // Said in a message box, and on stderr, where a desktop keeps it in the session's log.
 void tell(const QString &text)
 {
-    const QString name = QCoreApplication::applicationName();
-    std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(text));
-    messageBox(text, kOkOnly, name);
+    complain(text);
+    messageBox(text, kOkOnly, QCoreApplication::applicationName());
+}
+
+// "PROGRAM ARG" as its two halves: the program's name up to the first space, the document after it.
+NamedDocument namedIn(const QString &commandLine)
+{
+    return { commandLine.section(QLatin1Char(' '), 0, 0), commandLine.section(QLatin1Char(' '), 1) };
 }
 } // namespace
 
 std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
 {
-    const QString program = commandLine.section(QLatin1Char(' '), 0, 0);
-    const QString dosPath = commandLine.section(QLatin1Char(' '), 1);
-    const Looked looked = checkDocument(program, dosPath, g_host.drive, reachedDrive(g_host.drive));
+    const NamedDocument asked = namedIn(commandLine);
+    const Looked looked = checkDocument(asked, g_host.drive, reachedDrive(g_host.drive));
     if (const auto *refusal = std::get_if<Refusal>(&looked.found))
         return *refusal;
-    const Found &found = std::get<Found>(looked.found);
-    const auto refused = [&](Refusal::Kind kind, QList<QByteArray> paths = {}, QString reason = {}) {
-        return Refusal{ kind, program, dosPath, std::move(paths), std::move(reason) };
-    };
-    const Viewer viewer = findViewer(program, g_host.environment);
+    const OnDisk &found = std::get<OnDisk>(looked.found);
+    const Viewer viewer = findViewer(asked.program, g_host.environment);
     if (viewer.danglingLinks == Reached::LinkLoop)
-        return refused(Refusal::ViewerLinkLoop, { viewer.dangling });
+        return refusalOf(asked, Refusal::ViewerLinkLoop, { viewer.dangling });
     if (viewer.danglingLinks == Reached::TooManyLinks)
-        return refused(Refusal::ViewerTooManyLinks, { viewer.dangling }, QString::number(kMostLinks));
+        return refusalOf(asked, Refusal::ViewerTooManyLinks, { viewer.dangling }, QString::number(kMostLinks));
     if (!viewer.dangling.isEmpty())
-        return refused(Refusal::ViewerLinkToNothing, { viewer.dangling, viewer.danglingTarget });
+        return refusalOf(asked, Refusal::ViewerLinkToNothing, { viewer.dangling, viewer.danglingTarget });
     if (viewer.path.isEmpty())
-        return refused(Refusal::NoViewer);
+        return refusalOf(asked, Refusal::NoViewer);
     // xdg-open cannot tell the user about a missing document; a real viewer deals with it itself.
     if (viewer.standIn && !found.exists)
-        return refused(Refusal::MissingDocument, { found.document });
-    return ToStart{ program, found.document, viewer };
+        return refusalOf(asked, Refusal::MissingDocument, { found.document });
+    return ToStart{ asked.program, found.document, viewer };
 }
 
 Started tryStart(const QString &commandLine)
@@ -59,7 +60,7 @@ Started tryStart(const QString &commandLine)
     // itself, and the document path byte for byte.
     const Spawned spawned = spawnDetached(start.viewer.path, { start.document }, g_host.environment, g_host.childSetUp);
     if (!spawned.pid)
-        return { 0, worded({ Refusal::ViewerFailed, start.program, {}, { start.viewer.path }, spawned.error }) };
+        return { 0, worded(refusalOf({ start.program, {} }, Refusal::ViewerFailed, { start.viewer.path }, spawned.error)) };
     return { spawned.pid, {} };
 }
 

@@ -23,7 +23,7 @@ Started tryStart(const QString &commandLine);
 
 // What program start needs of the system it runs on, handed over once by the program's start.
 struct HostSystem {
-    DocumentDrive drive;                  // where the document paths lead
+    DriveFolder drive;                   // where the document paths lead
     QList<QByteArray> environment;        // what every started program gets: NAME=value, byte for byte
     void (*childSetUp)() = nullptr;       // run in each started program just before it starts
 };

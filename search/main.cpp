@@ -2,12 +2,12 @@
 #include "drivefolder.h"
 #include "process.h"
 #include "provider.h"
+#include "streams.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDir>
-#include <cstdio>
 
 namespace {
 // A desktop asks again within a few seconds while the user types; after that the service goes.
@@ -25,6 +25,7 @@ int idleTime(const QList<QByteArray> &environment)
 int main(int argc, char **argv)
 {
     process::openStandardStreams();
+    QCoreApplication::setApplicationName(QStringLiteral("hintro-search-provider"));   // what its lines of complaint begin with
     const QList<QByteArray> environment = process::takeStartState();
     process::ignoreBrokenPipes();
     QCoreApplication application(argc, argv);
@@ -34,19 +35,19 @@ int main(int argc, char **argv)
     const QString hintro = QDir::cleanPath(QCoreApplication::applicationDirPath()
                                            + QStringLiteral("/" HINTRO_BIN_FROM_LIBEXEC "/hintro"));
     const DriveFolder drive = driveFolderFrom(environment, startFolder());
-    SearchService service(hintro, { drive.path, drive.problem }, idleTime(environment));
+    SearchService service(hintro, drive, idleTime(environment));
     new ShellSearchProvider(&service);
     new RunnerProvider(&service);
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        std::fprintf(stderr, "hintro-search-provider: no session bus: %s\n", qPrintable(bus.lastError().message()));
+        complain(QStringLiteral("no session bus: %1"), { bus.lastError().message().trimmed() });
         return 1;
     }
     if (!bus.registerObject(QLatin1String(kObjectPath), &service, QDBusConnection::ExportAdaptors)
         || !bus.registerService(QLatin1String(kServiceName))) {
-        std::fprintf(stderr, "hintro-search-provider: cannot take %s on the session bus: %s\n", kServiceName,
-                     qPrintable(bus.lastError().message()));
+        complain(QStringLiteral("cannot take %1 on the session bus: %2"),
+                 { kServiceName, bus.lastError().message() });
         return 1;
     }
     // The session is over when its bus goes: the service goes with it.

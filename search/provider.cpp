@@ -1,12 +1,12 @@
 // The search service's calls: every argument comes from the bus, so unknown ids and odd terms find nothing.
 #include "provider.h"
 
+#include "streams.h"
 #include "titlesearch.h"
 
 #include <QCoreApplication>
 #include <QDBusMetaType>
 #include <QProcess>
-#include <cstdio>
 
 namespace {
 constexpr char kIcon[] = "hintro";         // the program's icon, as its desktop entry names it
@@ -16,7 +16,7 @@ constexpr int kExactMatch = 100;
 constexpr int kPossibleMatch = 30;
 } // namespace
 
-SearchService::SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs)
+SearchService::SearchService(const QString &hintro, const DriveFolder &drive, int idleMs)
     : m_hintro(hintro), m_drive(drive), m_titleWords(wordsOfTitles(offeredTitles()))
 {
     m_idle.setSingleShot(true);
@@ -53,7 +53,13 @@ const OfferedTitle *SearchService::titleOf(const QString &id) const
 // Present exactly where hintro --list says so: the same checks as the start makes.
 bool SearchService::documentPresent(const OfferedTitle &title) const
 {
-    return documentFiles(m_drive, { commandLineOf(title.key) }).first().present;
+    return documentOf(title).presence == DocumentFile::Present;
+}
+
+DocumentFile SearchService::documentOf(const OfferedTitle &title) const
+{
+    const Document &row = *::documentOf(title.key);
+    return documentFile(m_drive, { QLatin1String(row.program), QLatin1String(row.path) });
 }
 
 // hintro --open does the look-up, the checks and the viewer's start exactly as the window does.
@@ -71,7 +77,7 @@ void SearchService::startWindow() const
 void SearchService::start(const QStringList &arguments) const
 {
     if (!QProcess::startDetached(m_hintro, arguments))
-        std::fprintf(stderr, "hintro-search-provider: cannot start %s\n", qPrintable(m_hintro));
+        complain(QStringLiteral("cannot start %1"), { m_hintro });
 }
 
 namespace {

@@ -23,20 +23,22 @@ class SearchService : public QObject
 public:
     // `hintro` is the program whose --open opens a title; the service ends after `idleMs`
     // without a call.
-    SearchService(const QString &hintro, const DocumentDrive &drive, int idleMs);
+    SearchService(const QString &hintro, const DriveFolder &drive, int idleMs);
 
     void called();                        // each call from the bus holds off the idle end
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
+    // The title's document as hintro --list finds it: present, missing, or refused with the words why.
+    DocumentFile documentOf(const OfferedTitle &title) const;
     void open(const OfferedTitle &title) const;
     void startWindow() const;
 
 private:
     void start(const QStringList &arguments) const;
     QString m_hintro;
-    DocumentDrive m_drive;
+    DriveFolder m_drive;
     QList<QStringList> m_titleWords;
     QTimer m_idle;
 };

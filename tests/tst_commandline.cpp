@@ -9,6 +9,7 @@
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -330,16 +331,21 @@ void tst_CommandLine::writeErrors_data()
     QTest::addColumn<Stream>("err");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");          // all of stderr, when the test reads it
+    QTest::addColumn<QString>("drive");            // HINTRO_DRIVE_C; "" for the test's own
     const QString full = QStringLiteral("hintro: write error: No space left on device\n");
     const QString broken = QStringLiteral("hintro: write error: Broken pipe\n");
-    QTest::newRow("--help to a full disk")      << QStringList{ "--help" }     << Stream::FullDisk   << Stream::Read << 1 << full;
-    QTest::newRow("--help-all to a full disk")  << QStringList{ "--help-all" } << Stream::FullDisk   << Stream::Read << 1 << full;
-    QTest::newRow("--version to a full disk")   << QStringList{ "--version" }  << Stream::FullDisk   << Stream::Read << 1 << full;
-    QTest::newRow("--help into a closed pipe")  << QStringList{ "--help" }     << Stream::ClosedPipe << Stream::Read << 1 << broken;
-    QTest::newRow("--version into a closed pipe") << QStringList{ "--version" } << Stream::ClosedPipe << Stream::Read << 1 << broken;
-    QTest::newRow("--list to a full disk")      << QStringList{ "--list" }     << Stream::FullDisk   << Stream::Read << 1 << full;
-    QTest::newRow("--list into a closed pipe")  << QStringList{ "--list" }     << Stream::ClosedPipe << Stream::Read << 1 << broken;
-    QTest::newRow("usage error, stderr a closed pipe") << QStringList{ "--bogus" } << Stream::Read << Stream::ClosedPipe << 2 << QString();
+    QTest::newRow("--help to a full disk")      << QStringList{ "--help" }     << Stream::FullDisk   << Stream::Read << 1 << full << QString();
+    QTest::newRow("--help-all to a full disk")  << QStringList{ "--help-all" } << Stream::FullDisk   << Stream::Read << 1 << full << QString();
+    QTest::newRow("--version to a full disk")   << QStringList{ "--version" }  << Stream::FullDisk   << Stream::Read << 1 << full << QString();
+    QTest::newRow("--help into a closed pipe")  << QStringList{ "--help" }     << Stream::ClosedPipe << Stream::Read << 1 << broken << QString();
+    QTest::newRow("--version into a closed pipe") << QStringList{ "--version" } << Stream::ClosedPipe << Stream::Read << 1 << broken << QString();
+    QTest::newRow("--list to a full disk")      << QStringList{ "--list" }     << Stream::FullDisk   << Stream::Read << 1 << full << QString();
+    // With a short drive folder the lines fit in the output's buffer: the disk refuses them only
+    // as they are flushed, the last write.
+    QTest::newRow("--list to a full disk, at its last write") << QStringList{ "--list" } << Stream::FullDisk << Stream::Read << 1
+                                                              << full << QStringLiteral("/c");
+    QTest::newRow("--list into a closed pipe")  << QStringList{ "--list" }     << Stream::ClosedPipe << Stream::Read << 1 << broken << QString();
+    QTest::newRow("usage error, stderr a closed pipe") << QStringList{ "--bogus" } << Stream::Read << Stream::ClosedPipe << 2 << QString() << QString();
 }
 
 // Help or version text that cannot be written is an error, as with any command-line tool: one
@@ -352,6 +358,16 @@ void tst_CommandLine::writeErrors()
     QFETCH(Stream, err);
     QFETCH(int, status);
     QFETCH(QString, message);
+    QFETCH(QString, drive);
+    QProcessEnvironment env = environment(false);
+    if (!drive.isEmpty()) {
+        env.insert(QStringLiteral("HINTRO_DRIVE_C"), drive);
+        const ChildRun listed = runChild(QStringLiteral(HINTRO_BINARY), args, env);
+        const qsizetype size = listed.output.join(QLatin1Char('\n')).toLocal8Bit().size() + 1;
+        struct stat device;
+        QCOMPARE(::stat("/dev/full", &device), 0);      // stdio's buffer is a block of the device
+        QVERIFY2(size < device.st_blksize, "the lines no longer fit in one buffer: name a shorter drive folder");
+    }
     RunningProgram hintro;
     hintro.inChild = [out, err] {
         ::signal(SIGPIPE, SIG_DFL);                // as a shell starts it
@@ -371,7 +387,7 @@ void tst_CommandLine::writeErrors()
             }
         }
     };
-    QVERIFY(hintro.start(environment(false), args));
+    QVERIFY(hintro.start(env, args));
     QVERIFY2(hintro.finished(10000), "the program went on running");
 
     QVERIFY2(hintro.status() != -1, "the program ended by a signal");

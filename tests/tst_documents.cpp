@@ -249,7 +249,7 @@ void tst_Documents::documentTable()
     const std::span<const Document> table = documents();
     QCOMPARE(qsizetype(table.size()), qsizetype(std::size(expected::documents)));
     QCOMPARE(QString::fromLatin1(table[row - 1].title), title);
-    QCOMPARE(QString::fromLatin1(table[row - 1].commandLine), commandLine);
+    QCOMPARE(::commandLineOf(table[row - 1]), commandLine);
     QCOMPARE(::commandLineOf(title), commandLine);
     if (!source.isEmpty()) {
         StartRecorder started;

@@ -11,6 +11,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +96,8 @@ class tst_ListOpen : public QObject
 private slots:
     void listsEveryOfferedTitle_data();
     void listsEveryOfferedTitle();
+    void listsWhatItMayNotEnter_data();
+    void listsWhatItMayNotEnter();
     void opens_data();
     void opens();
 };
@@ -113,12 +120,15 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
                           .replace(u"hintro/"_s + file, u"HINTRO/"_s + file.toUpper())
                           .replace(u"\tmissing"_s, u"\tpresent"_s);
     }
-    const auto line = [&](const char *key, const QString &hostPath, const char *state) {
+    // A refused document's line has the refusal's words in a sixth field.
+    const auto line = [&](const char *key, const QString &hostPath, const char *state, const QString &words = {}) {
         for (const Offered &title : offered)
             if (title.key == QLatin1String(key)) {
                 QStringList fields = missingLine(title).split(u'\t');
                 fields[3] = hostPath;
                 fields[4] = QLatin1String(state);
+                if (!words.isEmpty())
+                    fields << words;
                 return fields.join(u'\t');
             }
         qFatal("no offered title %s", key);
@@ -147,13 +157,15 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
         << QStringList{ line("Doom", u"{root}/drive_c/games/doom.txt"_s, "present"),
                         line("Sonic the Hedgehog", u"{root}/drive_c/hintro/gone.txt"_s, "missing") }
         << QStringList{};
+    const QString outside = uR"(Cannot open the document c:\hintro\cdsonic.txt: {root}/drive_c/hintro/cdsonic.txt )"
+                            u"leads to {root}/outside.txt, outside the drive folder {root}/drive_c."_s;
+    const QString folder = uR"(Cannot open the document c:\hintro\spear.txt: {root}/drive_c/hintro/spear.txt )"
+                           u"is a folder, not a file."_s;
     QTest::newRow("a link out of the drive folder, and a folder")
         << QStringList{ "outside.txt", "drive_c/hintro/cdsonic.txt -> {root}/outside.txt", "drive_c/hintro/spear.txt/" } << u"drive_c/hintro"_s
-        << QStringList{}
-        << QStringList{ R"(hintro: Cannot open the document c:\hintro\cdsonic.txt: {root}/drive_c/hintro/cdsonic.txt )"
-                        "leads to {root}/outside.txt, outside the drive folder {root}/drive_c."_L1,
-                        R"(hintro: Cannot open the document c:\hintro\spear.txt: {root}/drive_c/hintro/spear.txt )"
-                        "is a folder, not a file."_L1 };
+        << QStringList{ line("Sonic CD", u"{root}/drive_c/hintro/cdsonic.txt"_s, "refused", outside),
+                        line("Spear of Destiny", u"{root}/drive_c/hintro/spear.txt"_s, "refused", folder) }
+        << QStringList{ u"hintro: "_s + outside, u"hintro: "_s + folder };
     // The links of the drive folder and those below it count in one walk, as the system counts them.
     const auto chains = [](int driveLinks, int documentLinks) {
         QStringList entries = { "real_c/hintro/doom.real" };
@@ -166,10 +178,11 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
     };
     QTest::newRow("20 links to the drive folder and 15 to a document") << chains(20, 15) << u"real_c/hintro"_s
         << QStringList{ line("Doom", u"{root}/real_c/hintro/doom.real"_s, "present") } << QStringList{};
+    const QString tooMany = uR"(Cannot open the document c:\hintro\doom.txt: {root}/drive_c/hintro/doom.txt leads )"
+                            u"through more than 40 symbolic links (too many symbolic links)."_s;
     QTest::newRow("30 links to the drive folder and 15 to a document") << chains(30, 15) << u"real_c/hintro"_s
-        << QStringList{ line("Doom", u"{root}/drive_c/hintro/doom.txt"_s, "missing") }
-        << QStringList{ R"(hintro: Cannot open the document c:\hintro\doom.txt: {root}/drive_c/hintro/doom.txt leads )"
-                        "through more than 40 symbolic links (too many symbolic links)."_L1 };
+        << QStringList{ line("Doom", u"{root}/drive_c/hintro/doom.txt"_s, "refused", tooMany) }
+        << QStringList{ u"hintro: "_s + tooMany };
     QTest::newRow("a link to a name with a tab and a newline")
         << QStringList{ "drive_c/odd\tname\n/doom.txt", "drive_c/hintro/doom.txt -> ../odd\tname\n/doom.txt" } << u"drive_c/hintro"_s
         << QStringList{ line("Doom", u"{root}/drive_c/odd\\tname\\n/doom.txt"_s, "present") }
@@ -205,6 +218,72 @@ void tst_ListOpen::listsEveryOfferedTitle()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.output, expectedLines);
     QCOMPARE(run.errors.split(u'\n', Qt::SkipEmptyParts), errors);
+}
+
+void tst_ListOpen::listsWhatItMayNotEnter_data()
+{
+    QTest::addColumn<QString>("withheld");         // the folder, in the temporary one, its user may not enter
+    QTest::newRow("the drive folder") << u"drive_c"_s;
+    QTest::newRow("the documents' folder") << u"drive_c/hintro"_s;
+}
+
+// A folder its user may not enter (copied as root with mode 700, another user's on a shared
+// disk) hides documents that may well be there: each is refused with the system's reason, on
+// its line and on stderr, not called missing.
+void tst_ListOpen::listsWhatItMayNotEnter()
+{
+    QFETCH(QString, withheld);
+    ChildSetup setup;
+    QStringList entries;
+    for (const Offered &title : offeredTitles())
+        entries << u"drive_c/hintro/"_s + fileNameOf(title.document);
+    makeEntries(setup, entries);
+    const QByteArray folder = QFile::encodeName(setup.path(withheld));
+    // Root enters any folder: the program runs as a user that is not root, who owns the files.
+    const passwd *user = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (user)
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(setup.path().toStdString()))
+            QCOMPARE(::lchown(entry.path().c_str(), user->pw_uid, user->pw_gid), 0);
+    QVERIFY(!user || ::chown(QFile::encodeName(setup.path()).constData(), user->pw_uid, user->pw_gid) == 0);
+    QCOMPARE(::chmod(folder.constData(), 0000), 0);
+    const auto givenBack = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+    const auto asTheUser = [user](RunningProgram &program) {
+        if (user)
+            program.inChild = [user] {
+                if (::setgroups(0, nullptr) != 0 || ::setresgid(user->pw_gid, user->pw_gid, user->pw_gid) != 0
+                    || ::setresuid(user->pw_uid, user->pw_uid, user->pw_uid) != 0)
+                    ::_exit(127);
+            };
+    };
+    RunningProgram hintro;
+    asTheUser(hintro);
+    QVERIFY(hintro.start(environmentOf(setup), { u"--list"_s }));
+    QVERIFY2(hintro.finished(20000), "the program went on running");
+
+    QStringList lines, errors;
+    for (const Offered &title : offeredTitles()) {
+        const QString words = u"Cannot open the document %1: the folder %2 cannot be entered: Permission denied."_s
+                                  .arg(title.document, setup.path(withheld));
+        lines << QString(missingLine(title)).replace(u"{root}"_s, setup.path()).replace(u"\tmissing"_s, u"\trefused\t"_s + words);
+        errors << u"hintro: "_s + words;
+    }
+    QCOMPARE(hintro.status(), 0);
+    QCOMPARE(QString::fromLocal8Bit(hintro.output()).split(u'\n', Qt::SkipEmptyParts), lines);
+    QCOMPARE(hintro.errors().split(u'\n', Qt::SkipEmptyParts), errors);
+
+    // A viewer of the user's could not read the document either: it is not started.
+    const QString shim = setup.path(u"bin/notepad.exe"_s);
+    writeShimViewer(shim, ShimEnd::AtOnce);
+    QVERIFY(!user || ::chown(QFile::encodeName(shim).constData(), user->pw_uid, user->pw_gid) == 0);
+    RunningProgram vocabulary;
+    asTheUser(vocabulary);
+    QVERIFY(vocabulary.start(environmentOf(setup), { u"--vocabulary"_s }));
+    QVERIFY2(vocabulary.finished(20000), "the program went on running");
+    QCOMPARE(vocabulary.errors(), uR"(hintro: Cannot open the document c:\hintro\vocab.txt: the folder %1 cannot be entered: )"
+                                  u"Permission denied.\n"_s.arg(setup.path(withheld)));
+    QCOMPARE(vocabulary.status(), 1);
+    QVERIFY2(!viewerRan(shim), "the viewer was started on a document it cannot read");
 }
 
 void tst_ListOpen::opens_data()

@@ -1,6 +1,9 @@
 // Every refusal of program start made real on disk: the words of each, the same in what
 // tryStart() gives back and in the message box, and outside text in them shown as text.
-#include "internal/startcheck.h"
+#include "documentfiles.h"
+#include "drivefolder.h"
+#include "internal/startprogram.h"
+#include "process.h"
 #include "startprogram.h"
 #include "support.h"
 
@@ -14,6 +17,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +26,8 @@ namespace {
 //   "f PATH"          a file             "d PATH"     a folder
 //   "l PATH>TARGET"   a symbolic link    "u PATH"     a file its user cannot read
 //   "c PATH N"        PATH, a chain of N links to a file
+//   "x PATH"          PATH, made already, a folder its user may not enter (mode 000)
+//   "p PATH"          PATH, made already, a folder its user may pass but not read (mode 111)
 //   "v NAME"          the shim viewer NAME on PATH
 //   "b NAME"          NAME on PATH, a script whose interpreter does not exist
 //   "gone"            the program starts in a folder that no longer exists
@@ -58,6 +64,15 @@ QList<Case> cases()
           kOpenVocab + u"ROOT/drive_c/hintro/vocab.txt leads to ROOT/secret.txt, outside the drive folder ROOT/drive_c."_s },
         { "a folder", Refusal::NotAFile, drive, { "d hintro/vocab.txt", "v notepad.exe" }, kVocab,
           kOpenVocab + u"ROOT/drive_c/hintro/vocab.txt is a folder, not a file."_s },
+        { "a drive folder its user may not enter", Refusal::FolderRefused, drive,
+          { "f hintro/vocab.txt", "v notepad.exe", "x ROOT/drive_c" }, kVocab,
+          kOpenVocab + u"the folder ROOT/drive_c cannot be entered: Permission denied."_s },
+        { "a folder on the way its user may not enter", Refusal::FolderRefused, drive,
+          { "f hintro/vocab.txt", "v notepad.exe", "x hintro" }, kVocab,
+          kOpenVocab + u"the folder ROOT/drive_c/hintro cannot be entered: Permission denied."_s },
+        { "a folder above the drive folder its user may not enter", Refusal::FolderRefused, "ROOT/shared/drive_c",
+          { "f hintro/vocab.txt", "v notepad.exe", "x ROOT/shared" }, kVocab,
+          kOpenVocab + u"the folder ROOT/shared cannot be entered: Permission denied."_s },
         { "unreadable", Refusal::Unreadable, drive, { "u hintro/vocab.txt", "v notepad.exe" }, kVocab,
           uR"(Cannot read the document c:\hintro\vocab.txt (ROOT/drive_c/hintro/vocab.txt): Permission denied.)"_s },
         { "viewer a link to nothing", Refusal::ViewerLinkToNothing, drive,
@@ -104,9 +119,18 @@ const passwd *unprivilegedUser()
 {
     return ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
 }
+
+// Whether the steps take a permission away, which root would pass by.
+bool withholds(const QList<QByteArray> &steps)
+{
+    return std::ranges::any_of(steps, [](const QByteArray &step) {
+        return step.startsWith("u ") || step.startsWith("x ") || step.startsWith("p ");
+    });
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Refusal::Kind)
+Q_DECLARE_METATYPE(DocumentFile::Presence)
 
 class tst_Refusals : public QObject
 {
@@ -118,13 +142,29 @@ private slots:
     void wording_data();
     void wording();
 
+    void presence_data();
+    void presence();
+
 private:
+    // Root passes by every permission: a row that takes one away runs as a user that is not
+    // root, who owns the test's folder. False where the switch failed.
+    bool becomeUnprivileged(const QByteArray &root);
+    // The test's folder is removed by its user, who must be able to enter each folder again:
+    // what the row took away is given back as this guard goes, before the folder does.
+    auto givingBack()
+    {
+        return qScopeGuard([this] {
+            for (const QByteArray &folder : std::exchange(m_withheld, {}))
+                ::chmod(folder.constData(), 0755);
+        });
+    }
     // Lays out the test's folder as `steps` say; false where a step could not be made.
     bool layOut(const QByteArray &root, const QByteArray &drive, const QList<QByteArray> &steps);
     const QByteArray m_path = qgetenv("PATH");
     const QByteArray m_drive = qgetenv("HINTRO_DRIVE_C");
     const QString m_folder = QDir::currentPath();
     bool m_switchedUser = false;                  // to an unprivileged one, for the row under way
+    QList<QByteArray> m_withheld;                 // folders whose permissions the row took away
 };
 
 void tst_Refusals::cleanup()
@@ -162,6 +202,20 @@ void tst_Refusals::wording_data()
         QTest::newRow(c.name) << c.kind << c.drive << c.steps << c.commandLine << c.said;
 }
 
+bool tst_Refusals::becomeUnprivileged(const QByteArray &root)
+{
+    const passwd *user = unprivilegedUser();
+    if (!user)
+        return true;                              // not root: the permissions hold already
+    bool owned = ::chown(root.constData(), user->pw_uid, user->pw_gid) == 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root.toStdString()))
+        owned = owned && ::lchown(entry.path().c_str(), user->pw_uid, user->pw_gid) == 0;
+    if (!owned || ::setresuid(user->pw_uid, user->pw_uid, 0) != 0)
+        return false;
+    m_switchedUser = true;
+    return true;
+}
+
 bool tst_Refusals::layOut(const QByteArray &root, const QByteArray &drive, const QList<QByteArray> &steps)
 {
     const auto at = [&](QByteArray path) {
@@ -196,6 +250,9 @@ bool tst_Refusals::layOut(const QByteArray &root, const QByteArray &drive, const
             for (int n = 1; made && n <= links; ++n)
                 made = ::symlink(QFileInfo(QFile::decodeName(link)).fileName().toUtf8() + '.' + QByteArray::number(n - 1),
                                  (n == links ? link : link + '.' + QByteArray::number(n)).constData()) == 0;
+        } else if (what == "x" || what == "p") {
+            made = ::chmod(at(rest).constData(), what == "x" ? 0000 : 0111) == 0;
+            m_withheld.append(at(rest));
         } else if (what == "v") {
             writeShimViewer(QFile::decodeName(root) + u"/bin/"_s + QString::fromUtf8(rest), ShimEnd::AtOnce);
         } else if (what == "b") {
@@ -227,32 +284,40 @@ void tst_Refusals::wording()
     QFETCH(QString, commandLine);
     QFETCH(QString, said);
     ChildSetup setup;
+    const auto givenBack = givingBack();
     const QByteArray root = QFile::encodeName(setup.path());
     drive.replace("ROOT", root);
     // A name that is no UTF-8 is beyond QTemporaryDir's clean-up.
     auto removeDrive = qScopeGuard([&] { std::filesystem::remove_all((root + "/caf\xe9").toStdString()); });
     if (drive.startsWith('/'))
-        QCOMPARE(::mkdir(drive.constData(), 0755) == 0 || errno == EEXIST, true);
+        QVERIFY(std::filesystem::is_directory(drive.toStdString())
+                || std::filesystem::create_directories(drive.toStdString()));
     QVERIFY(layOut(root, drive.startsWith('/') ? drive : root + "/drive_c", steps));
     said.replace(u"ROOT"_s, setup.path());
 
     qputenv("PATH", root + "/bin");
     qputenv("HINTRO_DRIVE_C", drive);
     takeStartEnvironment();
+    const DriveFolder driveFolder = driveFolderFrom(process::takeStartState(), startFolder());   // as the start took it
     QDir::setCurrent(m_folder);
-    if (const passwd *user = unprivilegedUser(); user && steps.contains("u hintro/vocab.txt")) {
-        for (const auto &entry : std::filesystem::recursive_directory_iterator(root.toStdString()))
-            QCOMPARE(::lchown(entry.path().c_str(), user->pw_uid, user->pw_gid), 0);
-        QCOMPARE(::chown(root.constData(), user->pw_uid, user->pw_gid), 0);
-        QCOMPARE(::setresuid(user->pw_uid, user->pw_uid, 0), 0);
-        m_switchedUser = true;
-    }
+    if (withholds(steps))
+        QVERIFY(becomeUnprivileged(root));
 
     const auto checked = checkStart(commandLine);
-    if (kind == Refusal::ViewerFailed)
+    if (kind == Refusal::ViewerFailed) {
         QVERIFY2(std::holds_alternative<ToStart>(checked), "the checks refused before the start was tried");
-    else
+    } else {
+        QVERIFY2(std::holds_alternative<Refusal>(checked), "the checks let it start");
         QCOMPARE(std::get<Refusal>(checked).kind, kind);
+    }
+    // --list and the desktop's search find a refused document refused, in the same words.
+    const DocumentFile file = documentFile(driveFolder, { commandLine.section(u' ', 0, 0), commandLine.section(u' ', 1) });
+    if (kind < Refusal::ViewerLinkToNothing) {
+        QCOMPARE(file.presence, DocumentFile::Refused);
+        QCOMPARE(file.refusal, said);
+    } else {
+        QVERIFY2(file.presence != DocumentFile::Refused, qPrintable(file.refusal));
+    }
     const Started started = tryStart(commandLine);
     QCOMPARE(started.refusal, said);
     QCOMPARE(started.task, 0);
@@ -264,6 +329,46 @@ void tst_Refusals::wording()
     QCOMPARE(answer.buttons, QStringList{ u"OK"_s });
     for (const char *viewer : { "notepad.exe", "xdg-open" })
         QCOMPARE(shimRecord(setup.viewerFolder() + u'/' + QLatin1String(viewer)).pid, 0);
+}
+
+void tst_Refusals::presence_data()
+{
+    QTest::addColumn<QList<QByteArray>>("steps");
+    QTest::addColumn<DocumentFile::Presence>("presence");
+    QTest::addColumn<QByteArray>("path");          // where the document is found or looked for
+    QTest::addColumn<QString>("refusal");
+    const QByteArray vocab = "ROOT/drive_c/hintro/vocab.txt";
+    QTest::newRow("present") << QList<QByteArray>{ "f hintro/vocab.txt" } << DocumentFile::Present << vocab << QString();
+    QTest::newRow("in capitals, below a drive folder that may be passed but not read")
+        << QList<QByteArray>{ "f hintro/VOCAB.TXT", "p ROOT/drive_c" } << DocumentFile::Present
+        << QByteArray("ROOT/drive_c/hintro/VOCAB.TXT") << QString();
+    QTest::newRow("missing from a folder that may be passed but not read")
+        << QList<QByteArray>{ "d hintro", "p hintro" } << DocumentFile::Missing << vocab << QString();
+    QTest::newRow("in a drive folder that may not be entered")
+        << QList<QByteArray>{ "f hintro/vocab.txt", "x ROOT/drive_c" } << DocumentFile::Refused << vocab
+        << kOpenVocab + u"the folder ROOT/drive_c cannot be entered: Permission denied."_s;
+}
+
+// What --list and the desktop's search tell of a document: there, not there, or refused with
+// the reason, as the user who runs them finds it.
+void tst_Refusals::presence()
+{
+    QFETCH(QList<QByteArray>, steps);
+    QFETCH(DocumentFile::Presence, presence);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, refusal);
+    ChildSetup setup;
+    const auto givenBack = givingBack();
+    const QByteArray root = QFile::encodeName(setup.path());
+    const QByteArray drive = root + "/drive_c";
+    QVERIFY(layOut(root, drive, steps));
+    QVERIFY(becomeUnprivileged(root));
+
+    const QList<DocumentFile> files = documentFiles({ drive, {} }, { { u"notepad.exe"_s, uR"(c:\hintro\vocab.txt)"_s } });
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].presence, presence);
+    QCOMPARE(files[0].path, path.replace("ROOT", root));
+    QCOMPARE(files[0].refusal, refusal.replace(u"ROOT"_s, setup.path()));
 }
 
 QTEST_MAIN(tst_Refusals)

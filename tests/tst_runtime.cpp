@@ -941,24 +941,17 @@ void tst_Runtime::messageBoxBelongsToItsForm()
     const QPointer<QWindow> panelWindow = panel ? panel->windowHandle() : nullptr;
     QPointer<QWindow> owner;
     bool dialog = false, centred = false, stayed = false;
-    QTimer watch;
-    watch.setInterval(10);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        watch.stop();
-        owner = box->windowHandle()->transientParent();
-        dialog = box->windowType() == (noForm ? Qt::Window : Qt::Dialog);
-        centred = noForm || (box->geometry().center() - panel->geometry().center()).manhattanLength() <= 2;
+    ModalWatcher watcher(Qt::Key_N);
+    watcher.beforeAnswer = [&](QMessageBox &box) {
+        owner = box.windowHandle()->transientParent();
+        dialog = box.windowType() == (noForm ? Qt::Window : Qt::Dialog);
+        centred = noForm || (box.geometry().center() - panel->geometry().center()).manhattanLength() <= 2;
         if (formGoes) {
             panel->unload();
             QTest::qWait(50);                       // its deletion has happened
-            stayed = box->isVisible();
+            stayed = box.isVisible();
         }
-        QTest::keyClick(box, Qt::Key_N);
-    });
-    watch.start();
+    };
     const int answer = messageBox(QStringLiteral("Exit, are you sure?"), kYesNo, QStringLiteral("Leaving"));
 
     // With no form loaded the program may have ended before the box, and then the answer counts

@@ -75,7 +75,7 @@ void tst_Start::composed()
     QCOMPARE(start.options.unnamedDisplay, unnamedDisplay);
     QCOMPARE(start.options.name, u"hintro"_s);
     const HostSystem host = platform.isEmpty() ? start.hostSystemWithoutDisplay() : start.hostSystem(platform);
-    QCOMPARE(host.drive.folder, QByteArray("/home/ann/.local/share/hintro/drive_c"));
+    QCOMPARE(host.drive.path, QByteArray("/home/ann/.local/share/hintro/drive_c"));
     QList<QByteArray> expected = { "HOME=/home/ann" };
     if (environment.contains("WAYLAND_DISPLAY=wayland-0"))
         expected.append("WAYLAND_DISPLAY=wayland-0");

@@ -48,6 +48,7 @@ private slots:
     void leavingTheDriveIsRefused();
     void symbolicLinks_data();
     void symbolicLinks();
+    void firstPathWins();
     void findViewer_data();
     void findViewer();
 
@@ -332,6 +333,19 @@ void tst_StartProgram::symbolicLinks()
     QTRY_VERIFY(!shimRecord(QStringLiteral("notepad.exe")).isEmpty());
     QCOMPARE(shimRecord(QStringLiteral("notepad.exe")).mid(1), (QStringList{ "1", m_root->filePath(opened) }));
     QVERIFY(!answer.answered());
+}
+
+// With PATH given twice, the viewer's own look-ups (getenv(), execvp()) take the first: the
+// viewer is looked for there too, not in the folders of the second.
+void tst_StartProgram::firstPathWins()
+{
+    QVERIFY(QDir().mkpath(m_root->filePath(QStringLiteral("later"))));
+    writeExecutable(QStringLiteral("notepad.exe"), "#!/bin/sh\n");
+    writeExecutable(QStringLiteral("../later/notepad.exe"), "#!/bin/sh\n");
+    QList<QByteArray> environment = process::takeStartState();
+    environment.append("PATH=" + QFile::encodeName(m_root->filePath(QStringLiteral("later"))));
+    QCOMPARE(QFile::decodeName(::findViewer(QStringLiteral("notepad.exe"), environment).path),
+             bin() + QStringLiteral("/notepad.exe"));
 }
 
 void tst_StartProgram::findViewer_data()

@@ -14,8 +14,6 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -259,14 +257,11 @@ void tst_StartupOnX::desktopTheme()
     env.insert(u"DISPLAY"_s, x.display());
     for (const QString &setting : environment)
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(HINTRO_BINARY), arguments);
-    QVERIFY(program.waitForStarted(5000));
+    RunningProgram program(x);
+    QVERIFY(program.start(env, arguments));
 
     // The theme is made with the application object; the fonts are opened after it.
-    const QString maps = u"/proc/%1/maps"_s.arg(program.processId());
+    const QString maps = u"/proc/%1/maps"_s.arg(program.pid());
     QString mapped;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -276,9 +271,7 @@ void tst_StartupOnX::desktopTheme()
         }(),
         15000);
     QCOMPARE(mapped.contains(u"libqgtk3"_s), gtkThemeLoaded);
-
-    program.terminate();
-    QVERIFY(program.waitForFinished(5000));
+    QCOMPARE(program.end(), 0);
 }
 
 // The icon a window manager shows for each window of the real program, the exit question's too:
@@ -290,15 +283,8 @@ void tst_StartupOnX::windowIcons()
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     ChildSetup child;
     child.onDisplay(x);
-    QProcess program;
-    program.setProcessEnvironment(child.env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(HINTRO_BINARY), {});
-    QVERIFY(program.waitForStarted(5000));
-    const auto ended = qScopeGuard([&] {
-        program.kill();
-        program.waitForFinished(5000);
-    });
+    RunningProgram program(x);
+    QVERIFY(program.start(child));
 
     const QImage icon = decodedXpm(u"icon.xpm"_s);
     QStringList expected{ u"32"_s, u"32"_s };
@@ -310,21 +296,22 @@ void tst_StartupOnX::windowIcons()
                                                        u"_NET_WM_ICON"_s });
         return property.section(u'=', 1).simplified().split(u", "_s);
     };
-    QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = x.windowCalled(u"About Hintro! v1.1"_s)).isEmpty(), 10000);
+    QString window = program.window(kAboutCaption);
+    QVERIFY2(!window.isEmpty(), qPrintable(program.why()));
     QCOMPARE(iconOf(window), expected);
     x.keyIn(window, u"Return"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(x.windowCalled(u"About Hintro! v1.1"_s).isEmpty(), 5000);
-    const QString main = x.windowCalled(u"Hintro! v1.1"_s);
-    QVERIFY(!main.isEmpty());
+    QVERIFY(program.windowGone(kAboutCaption));
+    const QString main = program.window(kMainCaption);
+    QVERIFY2(!main.isEmpty(), qPrintable(program.why()));
     QCOMPARE(iconOf(main), expected);
     x.clickOn(main, controlPoint<Mainform>("Exit"));
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = x.windowCalled(u"Exit from Hintro! v1.1"_s)).isEmpty(), 5000);
+    window = program.window(kExitCaption);
+    QVERIFY2(!window.isEmpty(), qPrintable(program.why()));
     QCOMPARE(iconOf(window), expected);
 
     x.keyIn(window, u"Return"_s);                  // Yes
-    QVERIFY(program.waitForFinished(5000));
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(program.finished(5000));
+    QCOMPARE(program.status(), 0);
 }
 
 int main(int argc, char **argv)

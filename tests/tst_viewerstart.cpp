@@ -457,15 +457,18 @@ void tst_ViewerStart::driveFolderWithARelativeHome_data()
 }
 
 // A HOME that is no absolute path names no folder; the home folder is then the one the user
-// database has for the user, and the drive folder lies within it.
+// database has for the user, and the drive folder lies within it. The database is the test's
+// own, so that the documents of whoever runs the test are not found.
 void tst_ViewerStart::driveFolderWithARelativeHome()
 {
     QFETCH(QString, dataHome);
     QFETCH(QString, driveC);
     QFETCH(QString, expected);
-    const passwd *user = ::getpwuid(::getuid());
-    QVERIFY(user);
-    const QString drive = QDir::cleanPath(QFile::decodeName(user->pw_dir) + u'/' + expected);
+    const QString home = path(QStringLiteral("database-home"));
+    QVERIFY(QDir().mkpath(home + u'/' + expected + QLatin1String("/hintro")));
+    makeFile(QStringLiteral("database-home/") + expected + QLatin1String("/hintro/vocab.txt"));
+    m_childSetUp = withUserDatabaseHome(home);
+    const QString drive = QDir::cleanPath(home + u'/' + expected);
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HOME"), QStringLiteral("relhome"));
     env.remove(QStringLiteral("HINTRO_DRIVE_C"));
@@ -483,6 +486,7 @@ void tst_ViewerStart::driveFolderWithARelativeHome()
 
     RunningProgram help;                           // says the same folder
     help.folder = m_setup->path();
+    help.inChild = m_childSetUp;
     QVERIFY(help.start(env, { QStringLiteral("--help") }));
     QVERIFY(help.finished(10000));
     const QString shown = QString::fromLocal8Bit(help.output());

@@ -47,9 +47,10 @@ constexpr int kMostLinks = 40;            // as many as the system itself follow
 bool isInside(const QByteArray &path, QByteArray folder);
 
 // What carries out a program name: the executable of exactly that name in the first folder of
-// $PATH of `environment` (NAME=value) that has one, else xdg-open standing in for it. Empty entries of PATH
-// are skipped, relative ones are taken against the folder the program runs in, and an unset
-// PATH is /bin:/usr/bin. A symbolic link of that name that leads to nothing is noted, and then
+// $PATH of `environment` (NAME=value; the first PATH where it is given twice, as variableIn()
+// reads it) that has one, else xdg-open standing in for it. Empty entries of PATH are skipped,
+// relative ones are taken against the folder the program runs in, and an unset PATH is
+// /bin:/usr/bin. A symbolic link of that name that leads to nothing is noted, and then
 // nothing stands in: one that leads to no file, or one whose links go round in a loop or are
 // too many.
 struct Viewer {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+struct NamedDocument;
+
 struct Refusal {
     enum Kind {
         NoDriveFolder,                    // reason: why there is none
@@ -12,6 +14,7 @@ struct Refusal {
         LinkLoop,                         // paths: the path whose links go round
         TooManyLinks,                     // paths: that path; reason: the most links followed
         LeadsOutside,                     // paths: the document, where it leads, the drive folder
+        FolderRefused,                    // paths: the folder on the way the system refused; reason: the system's
         NotAFile,                         // paths: where the document leads; reason: what it is
         Unreadable,                       // paths: where the document leads; reason: the system's
         ViewerLinkToNothing,              // paths: the link on PATH, its target
@@ -28,6 +31,9 @@ struct Refusal {
     QString reason;
 };
 constexpr int kRefusalKinds = Refusal::ViewerFailed + 1;
+
+// A refusal of the start of `document`, which every refusal names.
+Refusal refusalOf(const NamedDocument &document, Refusal::Kind kind, QList<QByteArray> paths = {}, QString reason = {});
 
 // The one line that tells the user of the refusal; the paths in it are shown as outside text.
 QString worded(const Refusal &refusal);

@@ -12,6 +12,10 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -333,9 +337,10 @@ ChildSetup::ChildSetup()
 {
     if (!m_dir->isValid())
         qFatal("no temporary folder for a child process");
-    for (const char *folder : { "bin", "drive_c", "runtime" })
+    for (const char *folder : { "bin", "drive_c", "runtime", "home" })
         QDir(m_dir->path()).mkpath(QLatin1String(folder));
     QFile::setPermissions(runtimeFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
     env.insert(QStringLiteral("HINTRO_DRIVE_C"), driveFolder());
     env.insert(QStringLiteral("PATH"), viewerFolder() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
@@ -368,6 +373,49 @@ ChildSetup &ChildSetup::onDisplay(const XServer &x)
     env.insert(QStringLiteral("DISPLAY"), x.display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return *this;
+}
+
+std::function<void()> withUserDatabaseHome(const QString &home)
+{
+    // The user database of the child's own: its one entry is the user the child runs as.
+    static int count = 0;
+    const QString file = QDir::temp().filePath(QStringLiteral("hintro-test-passwd-%1-%2").arg(::getpid()).arg(++count));
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    QFile entry(file);
+    if (!entry.open(QIODevice::WriteOnly)
+        || entry.write(QStringLiteral("tester:x:%1:%2:tester:%3:/bin/sh\n").arg(uid).arg(gid).arg(home).toLocal8Bit()) < 0)
+        qFatal("cannot write %s", qPrintable(file));
+    entry.close();
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
+    const QByteArray passwd = QFile::encodeName(file);
+    return [passwd, uid, gid] {
+        const auto failed = [](const char *why) {
+            [[maybe_unused]] const ssize_t written = ::write(2, why, std::strlen(why));
+            ::_exit(127);
+        };
+        // As root, a mount namespace; as another user, a user namespace that maps the user to
+        // itself, which brings the right to mount within it.
+        if (::geteuid() == 0) {
+            if (::unshare(CLONE_NEWNS) != 0)
+                failed("the test cannot make a mount namespace\n");
+        } else {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                failed("the test cannot make a user namespace\n");
+            const auto put = [&](const char *file, const QByteArray &text) {
+                const int fd = ::open(file, O_WRONLY);
+                if (fd < 0 || ::write(fd, text.constData(), size_t(text.size())) != text.size())
+                    failed("the test cannot map its user in its namespace\n");
+                ::close(fd);
+            };
+            put("/proc/self/setgroups", "deny");
+            put("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1");
+            put("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(passwd.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0)
+            failed("the test cannot put its user database in place\n");
+    };
 }
 
 ProcessStat processStat(qint64 pid)

@@ -5,9 +5,12 @@
 //                                       fails with, naming the Debian package that brings it;
 //                                       missingGtkThemePlugin() the same for the GTK theme
 //   ChildSetup child;                   a temporary folder with runtime/ (mode 700), drive_c/ and
-//                                       bin/; child.env is a user's shell's environment (the test
-//                                       run's platform not passed on) with XDG_RUNTIME_DIR,
-//                                       HINTRO_DRIVE_C and PATH (bin/ first) pointing there
+//                                       bin/ and home/; child.env is a user's shell's environment
+//                                       (the test run's platform not passed on) with HOME,
+//                                       XDG_RUNTIME_DIR, HINTRO_DRIVE_C and PATH (bin/, then the
+//                                       system's folders) pointing there
+//   withUserDatabaseHome(home)          run in a child (RunningProgram::inChild): the user database
+//                                       names `home` as its user's home folder
 //   child.onDisplay(x)                  DISPLAY of that server, QT_QPA_PLATFORM=xcb
 //   child.addViewer("notepad.exe")      the shim viewer in bin/; shimRecord() reads what it noted
 //   runChild(program, args, env)        runs to its end: standard output by lines, stderr, status
@@ -242,8 +245,8 @@ ShimRecord shimRecord(const QString &path);
 // The variables a shell sets for itself when it starts; a shim's environment has them too.
 bool isShellVariable(const QString &assignment);
 
-// A child process's surroundings: a temporary folder with runtime/ (mode 700), drive_c/ and
-// bin/, and the environment a user's shell would give it, pointed at them.
+// A child process's surroundings: a temporary folder with runtime/ (mode 700), drive_c/, bin/
+// and home/, and the environment a user's shell would give it, pointed at them.
 class ChildSetup
 {
 public:
@@ -276,6 +279,12 @@ struct ProcessStat {
     bool running() const { return state != 0 && state != 'Z' && state != 'X'; }
 };
 ProcessStat processStat(qint64 pid);
+
+// What a child runs before it starts (RunningProgram::inChild) so that the user database gives
+// `home` as its user's home folder: a database of one entry laid over /etc/passwd in a mount
+// namespace of the child's own. The user's real home is then nowhere in reach of a test that
+// needs the home the database names.
+std::function<void()> withUserDatabaseHome(const QString &home);
 // The most resident memory the process has had so far (VmHWM of /proc/PID/status), in KiB;
 // 0 when there is no such process.
 qint64 peakMemoryKb(qint64 pid);

@@ -248,6 +248,8 @@ void ModalWatcher::look()
             static_cast<QTimer *>(m_poller)->stop();
         if (onAnswer)
             onAnswer(boxes.last());
+        if (beforeAnswer)
+            beforeAnswer(*box);
         if (m_key || !question) {
             QTest::keyClick(box, static_cast<Qt::Key>(m_key ? m_key : Qt::Key_Return));
             return;

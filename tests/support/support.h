@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QString>
@@ -152,6 +153,7 @@ public:
     QStringList seen;                            // "exit question", "message: TEXT", "About, modal", "About"
     QList<BoxSeen> boxes;                        // every message box answered, as it showed
     std::function<void(const BoxSeen &)> onAnswer;   // called with each box as it is answered
+    std::function<void(QMessageBox &)> beforeAnswer; // called with each box while it is up, before the answer
 private:
     void look();
     int m_key = 0;                               // 0: every modal window, each its own way

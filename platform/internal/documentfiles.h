@@ -1,27 +1,28 @@
 // The checks of one document path in the drive folder: the file it leads to, or what they refused.
 #pragma once
 
-#include "documentfiles.h"
 #include "hostfiles.h"
 #include "refusal.h"
 
 #include <QByteArray>
-#include <QString>
 #include <variant>
 
+struct DriveFolder;
+struct NamedDocument;
+
 // The drive folder with its links followed, once for every document checked at one time.
-Reached reachedDrive(const DocumentDrive &drive);
+Reached reachedDrive(const DriveFolder &drive);
 
 // What the checks of a document path find: the file it leads to, and whether one is there.
-struct Found {
+struct OnDisk {
     QByteArray document;
     bool exists = false;
 };
 struct Looked {
     QByteArray named;                     // the host path the DOS path names; "" for none
-    std::variant<Found, Refusal> found;
+    std::variant<OnDisk, Refusal> found;
 };
 
 // `reached` is reachedDrive(drive); `read`, where given, keeps the folders read for the next checks.
-Looked checkDocument(const QString &program, const QString &dosPath, const DocumentDrive &drive,
-                     const Reached &reached, FolderEntries *read = nullptr);
+Looked checkDocument(const NamedDocument &document, const DriveFolder &drive, const Reached &reached,
+                     FolderEntries *read = nullptr);
