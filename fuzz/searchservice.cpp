@@ -1,7 +1,8 @@
 // Fuzz target: the search service as the session bus hands it messages. The built service runs
 // on a private bus; each input is one method call to it (any interface, member and path, with
 // arguments of every type and lengths up to the bus's limits). Whatever the call, the answer
-// comes within a few seconds and is one the bus can carry, and the service stays on the bus.
+// comes within a few seconds and is one the bus can carry, each of its texts one escaped line,
+// and the service stays on the bus.
 #include "oracle.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,10 @@ Bus &bus()
         const QString at = b->folder.path();
         QDir().mkpath(at + QStringLiteral("/prefix/libexec/hintro"));
         QDir().mkpath(at + QStringLiteral("/prefix/bin"));
-        QDir().mkpath(at + QStringLiteral("/home/drive_c/hintro"));
+        // The drive folder's name holds a newline and an escape: every text that names it is
+        // escaped, or the oracle says so.
+        const QString drive = at + QStringLiteral("/home/drive\n\x1b[8m_c");
+        QDir().mkpath(drive + QStringLiteral("/hintro"));
         QDir().mkpath(at + QStringLiteral("/run"));
         QFile::setPermissions(at + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString provider = at + QStringLiteral("/prefix/libexec/hintro/hintro-search-provider");
@@ -99,7 +103,7 @@ Bus &bus()
         const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
         if (!QFile::copy(QString::fromLocal8Bit(built), provider)
             || !writeFile(at + QStringLiteral("/prefix/bin/hintro"), "#!/bin/sh\nexit 0\n", executable)
-            || !writeFile(at + QStringLiteral("/home/drive_c/hintro/doom.txt"), "Doom\n"))
+            || !writeFile(drive + QStringLiteral("/hintro/doom.txt"), "Doom\n"))
             finding("cannot set up the service's prefix", QString::fromLocal8Bit(built));
         const QString config = at + QStringLiteral("/bus.conf");
         writeFile(config, QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -137,7 +141,7 @@ Bus &bus()
         const QByteArray home = QFile::encodeName(at + QStringLiteral("/home"));
         b->service = startChild(QFile::encodeName(provider), {},
                                 { "DBUS_SESSION_BUS_ADDRESS=" + address, "HINTRO_SEARCH_IDLE_MS=86400000",
-                                  "HOME=" + home, "HINTRO_DRIVE_C=" + home + "/drive_c",
+                                  "HOME=" + home, "HINTRO_DRIVE_C=" + QFile::encodeName(drive),
                                   "XDG_RUNTIME_DIR=" + QFile::encodeName(at + QStringLiteral("/run")),
                                   "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
                                   "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" },
@@ -239,6 +243,14 @@ struct Sending {
 };
 
 // The size of a value as the bus carries it, near enough: what its strings and arrays take.
+// The first of its texts that is not one escaped line goes to `notOneLine`.
+QString g_notOneLine;
+bool g_checking = true;
+void checkLine(const QString &text)
+{
+    if (g_checking && g_notOneLine.isEmpty() && !notOneLine(text).isEmpty())
+        g_notOneLine = notOneLine(text) + QStringLiteral(" in ") + text.left(200);
+}
 qint64 sizeOf(const QDBusArgument &argument, qint64 *largestArray);
 qint64 sizeOf(const QVariant &value, qint64 *largestArray)
 {
@@ -248,13 +260,17 @@ qint64 sizeOf(const QVariant &value, qint64 *largestArray)
         return 8 + sizeOf(value.value<QDBusVariant>().variant(), largestArray);
     if (value.metaType() == QMetaType::fromType<QStringList>()) {
         qint64 size = 4;
-        for (const QString &s : value.toStringList())
+        for (const QString &s : value.toStringList()) {
             size += 5 + s.toUtf8().size();
+            checkLine(s);
+        }
         *largestArray = std::max(*largestArray, size);
         return size;
     }
-    if (value.metaType() == QMetaType::fromType<QString>())
+    if (value.metaType() == QMetaType::fromType<QString>()) {
+        checkLine(value.toString());
         return 5 + value.toString().toUtf8().size();
+    }
     if (value.metaType() == QMetaType::fromType<QByteArray>())
         return 4 + value.toByteArray().size();
     return 8;
@@ -277,8 +293,13 @@ qint64 sizeOf(const QDBusArgument &argument, qint64 *largestArray)
         while (!argument.atEnd()) {
             if (map) {
                 argument.beginMapEntry();
-                size += 8 + sizeOf(argument, largestArray);
+                const QVariant key = argument.asVariant();
+                size += 8 + sizeOf(key, largestArray);
+                // A result's id goes back as it was asked, byte for byte: the shell's key, not shown.
+                const bool shown = key.toString() != QLatin1String("id");
+                g_checking = g_checking && shown;
                 size += sizeOf(argument, largestArray);
+                g_checking = true;
                 argument.endMapEntry();
             } else {
                 size += sizeOf(argument, largestArray);
@@ -348,8 +369,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_CHECK(ms <= kAnswerMs, what + QStringLiteral(": answered in %1 ms").arg(ms));
     qint64 largestArray = 0, total = 0;
+    g_notOneLine.clear();
     for (const QVariant &value : reply.arguments())
         total += sizeOf(value, &largestArray);
+    // What the service answers the desktop's search is shown as text: one line each.
+    if (reply.type() == QDBusMessage::ReplyMessage && !interface.startsWith(QLatin1String("org.freedesktop.")))
+        FUZZ_CHECK(g_notOneLine.isEmpty(), what + QStringLiteral(": ") + g_notOneLine);
     FUZZ_CHECK(total < kMostMessage && largestArray < kMostArray,
                what + QStringLiteral(": a reply of %1 bytes, an array of %2").arg(total).arg(largestArray));
     return 0;
