@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 // The toolkit's own options. They are known here so that a usage error is told before the
@@ -63,6 +64,14 @@ void describeOptions(QCommandLineParser &parser, bool listToolkitOptions, const 
           QStringLiteral("system") },
         { QStringLiteral("vocabulary"),
           QStringLiteral("Opens the vocabulary document as the book does, with no window.") },
+        { QStringLiteral("find"),
+          QStringLiteral("Starts the window on the title the desktop's search finds first for the "
+                         "words after it (every argument after --find is a word to look for), "
+                         "its system shown and the title selected.") },
+        { QStringLiteral("open-id"),
+          QStringLiteral("Opens the title of a search result id, SYSTEM/TITLE exactly, as OK does in "
+                         "the window, with the window's message box where it cannot."),
+          QStringLiteral("id") },
     });
     for (const ToolkitOption &o : kToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
@@ -102,14 +111,19 @@ CommandLine usageError(QString problem)
     return line;
 }
 
-// What --list, --open TITLE [--system SYSTEM] or --vocabulary ask for (Run for none of them),
-// or the usage error they make.
-CommandLine titleAction(const QCommandLineParser &parser)
+// What --list, --open TITLE [--system SYSTEM], --vocabulary, --open-id ID or --find TERMS...
+// ask for (Run for none of them), or the usage error they make.
+CommandLine titleAction(const QCommandLineParser &parser, const QStringList &terms)
 {
-    const QString open = QStringLiteral("open"), system = QStringLiteral("system");
+    const QString open = QStringLiteral("open"), system = QStringLiteral("system"), openId = QStringLiteral("open-id");
     const bool list = parser.isSet(QStringLiteral("list")), vocabulary = parser.isSet(QStringLiteral("vocabulary"));
-    if (int(list) + int(parser.isSet(open)) + int(vocabulary) > 1)
-        return usageError(QStringLiteral("--list, --open and --vocabulary go one at a time"));
+    const bool find = parser.isSet(QStringLiteral("find"));
+    if (int(list) + int(parser.isSet(open)) + int(vocabulary) + int(parser.isSet(openId)) + int(find) > 1)
+        return usageError(QStringLiteral("--list, --open, --vocabulary, --open-id and --find go one at a time"));
+    if (parser.values(openId).size() > 1)
+        return usageError(QStringLiteral("--open-id takes one id"));
+    if (find && terms.isEmpty())
+        return usageError(QStringLiteral("--find takes the words to look for"));
     if (parser.isSet(system) && !parser.isSet(open))
         return usageError(QStringLiteral("--system goes with --open"));
     if (parser.values(open).size() > 1)
@@ -117,6 +131,14 @@ CommandLine titleAction(const QCommandLineParser &parser)
     if (parser.values(system).size() > 1)
         return usageError(QStringLiteral("--system takes one system"));
     CommandLine line;
+    if (find) {
+        line.action = CommandLine::Action::Find;
+        line.terms = terms;
+    }
+    if (parser.isSet(openId)) {
+        line.action = CommandLine::Action::OpenResult;
+        line.result = parser.value(openId);
+    }
     if (list)
         line.action = CommandLine::Action::List;
     if (vocabulary)
@@ -131,8 +153,28 @@ CommandLine titleAction(const QCommandLineParser &parser)
 }
 } // namespace
 
+// Where --find is, in argv: every argument after it is a word to look for, never an option,
+// so the options end there. argc where there is none.
+int findAt(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "--find" || argument == "-find")
+            return i;
+    }
+    return argc;
+}
+
 CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &environment)
 {
+    const int find = findAt(argc, argv);
+    QStringList terms;
+    for (int i = find + 1; i < argc; ++i)
+        if (i > find + 1 || QByteArray(argv[i]) != "--")   // "--find -- -x" looks for "-x"
+            terms.append(QString::fromLocal8Bit(argv[i]));
+    argc = std::min(argc, find + 1);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(textKeepingBytes(argv[i]));   // --open $'caf\xe9' keeps its \xe9
@@ -164,7 +206,7 @@ CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &envi
         line.action = CommandLine::Action::HelpAll;
     else if (parser.isSet(QStringLiteral("help")))
         line.action = CommandLine::Action::Help;
-    else if (line = titleAction(parser); line.action == CommandLine::Action::UsageError)
+    else if (line = titleAction(parser, terms); line.action == CommandLine::Action::UsageError)
         return line;
 
     for (const ToolkitOption &o : kToolkitOptions) {

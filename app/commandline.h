@@ -4,15 +4,18 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
 struct CommandLine {
-    enum class Action { Run, Help, HelpAll, Version, List, Open, Vocabulary, UsageError };
+    enum class Action { Run, Help, HelpAll, Version, List, Open, Vocabulary, OpenResult, Find, UsageError };
     Action action = Action::Run;
     QString problem;                      // what is wrong, for a usage error
     QString title;                        // for Open: the title as given
     std::optional<QString> system;        // for Open: the system as given
+    QString result;                       // for OpenResult: the search's result id, "SYSTEM/KEY"
+    QStringList terms;                    // for Find: every argument after --find, as given
 
     // The toolkit's options in the form it takes them ("-platform offscreen" for
     // "-platform=offscreen"), after the program's name.

@@ -1,13 +1,15 @@
 // hintro's identity: its name, version and desktop entry, its help text, and its drive folder's names.
 #pragma once
 
+#include "desktopnames.h"
+
 #include <QString>
 
 namespace identity {
 
 inline constexpr char kName[] = "hintro";
 inline constexpr char kVersion[] = HINTRO_VERSION;
-inline constexpr char kDesktopFileName[] = "org.quindral.hintro";   // the desktop entry, as the application id
+inline constexpr const auto &kDesktopFileName = desktopnames::kApplicationId;   // the desktop entry, as the application id
 
 // The drive folder, which stands for drive c:, is named by this variable, or lies in this
 // folder under the user's data folder.

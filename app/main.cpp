@@ -3,7 +3,9 @@
 #include "application.h"
 #include "commandline.h"
 #include "identity.h"
+#include "mainform.h"
 #include "process.h"
+#include "searchresults.h"
 #include "sessionbus.h"
 #include "start.h"
 #include "startprogram.h"
@@ -61,6 +63,11 @@ int main(int argc, char **argv)
     case CommandLine::Action::Vocabulary:
         setHostSystem(start.hostSystemWithoutDisplay());
         std::exit(openVocabulary());
+    case CommandLine::Action::Find:
+        if (const std::optional<OfferedTitle> found = bestMatch(line.terms))
+            startOnTitle(*found);
+        break;
+    case CommandLine::Action::OpenResult:
     case CommandLine::Action::Run:
         break;
     }
@@ -73,5 +80,7 @@ int main(int argc, char **argv)
     Application program(toolkit.argc(), toolkit.argv(), start.options);
     process::serveCloseRequests();
     setHostSystem(start.hostSystem(program.platform()));
+    if (line.action == CommandLine::Action::OpenResult)
+        return openResult(line.result);
     return program.run<About>();
 }

@@ -107,6 +107,12 @@ QList<QByteArray> withoutVariable(QList<QByteArray> environment, const QByteArra
     return environment;
 }
 
+QList<QByteArray> viewerEnvironment(QList<QByteArray> environment)
+{
+    environment = withoutVariable(environment, "DESKTOP_STARTUP_ID");
+    return withoutVariable(environment, "XDG_ACTIVATION_TOKEN");
+}
+
 // Being told to stop by the system is a close request on every form: each unloads with no
 // question asked, as from its frame, and the program ends with its last form. Started
 // viewers are not ours and run on. A SIGINT or SIGHUP that was ignored at start (a job in the

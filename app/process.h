@@ -30,6 +30,10 @@ inline std::optional<QByteArray> variable(const QList<QByteArray> &environment, 
 QList<QByteArray> withVariable(QList<QByteArray> environment, const QByteArray &name, const QByteArray &value);
 QList<QByteArray> withoutVariable(QList<QByteArray> environment, const QByteArray &name);
 
+// What a started program gets: the start environment without the start-up notice (X11's
+// DESKTOP_STARTUP_ID, Wayland's XDG_ACTIVATION_TOKEN) meant for this program's own window.
+QList<QByteArray> viewerEnvironment(QList<QByteArray> environment);
+
 // SIGTERM, and SIGINT and SIGHUP unless ignored at start, end the program with status 0;
 // they are unblocked where the program inherited them blocked. Until serveCloseRequests() they
 // end it at once (the start may hang on a stalled display); after that each arrives on

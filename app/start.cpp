@@ -34,13 +34,6 @@ std::optional<QByteArray> sessionBus(const QList<QByteArray> &environment)
         return std::nullopt;
     return QByteArray("disabled:");
 }
-
-// What a viewer gets: the start environment without the start-up notice meant for the program itself.
-QList<QByteArray> viewerEnvironment(QList<QByteArray> environment)
-{
-    environment = process::withoutVariable(environment, "DESKTOP_STARTUP_ID");
-    return process::withoutVariable(environment, "XDG_ACTIVATION_TOKEN");
-}
 } // namespace
 
 Start composeStart(const StartState &state, const CommandLine &line)
@@ -63,7 +56,7 @@ Start composeStart(const StartState &state, const CommandLine &line)
     start.documentFolder = start.drive.path.isEmpty()
                                ? QStringLiteral("nowhere, as %1").arg(start.drive.problem)
                                : outsideText(start.drive.path) + u'/' + QLatin1String(identity::kDocumentFolder);
-    start.viewerEnvironment = viewerEnvironment(state.environment);
+    start.viewerEnvironment = process::viewerEnvironment(state.environment);
     if (line.displaySource == CommandLine::DisplaySource::Option)
         start.displayOption = line.display;
     return start;

@@ -9,6 +9,10 @@
 #include "messagebox.h"
 #include "startprogram.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace {
 
 // ---- layout ----
@@ -93,6 +97,15 @@ Mainform::Mainform()
     connect(mnuExit,   &MenuItem::click,      this, &Mainform::askExit);
 }
 
+namespace {
+std::optional<OfferedTitle> g_startTitle;
+} // namespace
+
+void startOnTitle(const OfferedTitle &title)
+{
+    g_startTitle = title;
+}
+
 // Puts up the Sega Genesis titles; the label shows them under its own caption.
 void Mainform::load()
 {
@@ -101,6 +114,23 @@ void Mainform::load()
         ListGames->addEntry(QLatin1String(title));
     for (const SystemChoice &entry : dropDown())
         Combo1->addEntry(QLatin1String(entry.system));
+    if (g_startTitle)
+        showTitle(*std::exchange(g_startTitle, std::nullopt));
+}
+
+// The Select menu's list of the title's system where it holds the title ("Cosmic Carnage" is
+// only there), else the drop-down's.
+void Mainform::showTitle(const OfferedTitle &title)
+{
+    for (std::span<const SystemChoice> choices : { selectMenu(), dropDown(), dropDownOthers() })
+        for (const SystemChoice &choice : choices)
+            if (choice.system && title.system == QLatin1String(choice.system)
+                && std::ranges::any_of(choice.titles, [&](const char *key) { return title.key == QLatin1String(key); })) {
+                showSystem(choice.system, choice.titles);
+                ListGames->selectEntry(title.key);
+                ListGames->setFocus();
+                return;
+            }
 }
 
 void Mainform::showSystem(const char *system, TitleKeys titles)

@@ -5,6 +5,11 @@
 #include "controls.h"
 #include "form.h"
 
+// The title the window starts on: its system shown and the title selected, in view and with the
+// focus, as if the user had picked the system from the Select menu and clicked the title.
+// Set before the program runs; the window starts as always where it is never set.
+void startOnTitle(const OfferedTitle &title);
+
 class Mainform : public Form
 {
     Q_OBJECT
@@ -23,6 +28,7 @@ private:
     void askExit();
 
     void showSystem(const char *system, TitleKeys titles);
+    void showTitle(const OfferedTitle &title);
 
     PictureBox *Picture1;
     Image *Exit;

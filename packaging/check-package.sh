@@ -123,7 +123,8 @@ sed 's/^/  /' "$tmp/compose"
 catalogue=$tmp/catalogue/usr/share/swcatalog/xml/hintro.xml.gz
 if [[ -f $catalogue ]]; then
     gzip -dc "$catalogue" >"$tmp/catalogue.xml"
-    grep -q '<id>org.quindral.hintro</id>' "$tmp/catalogue.xml" || fail "the catalogue holds no org.quindral.hintro"
+    id=$(basename "$(echo "$tmp"/root/usr/share/metainfo/*.metainfo.xml)" .metainfo.xml)
+    grep -q "<id>$id</id>" "$tmp/catalogue.xml" || fail "the catalogue holds no $id"
     for size in 64 128; do
         grep -q "<icon type=\"cached\" width=\"$size\" height=\"$size\">" "$tmp/catalogue.xml" ||
             fail "the catalogue entry has no $size-pixel icon"

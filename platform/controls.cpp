@@ -57,6 +57,16 @@ QString ListBox::selectedText() const
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
+void ListBox::selectEntry(const QString &text)
+{
+    for (int row = 0; row < count(); ++row)
+        if (item(row)->text() == text) {
+            setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            scrollToItem(item(row));
+            return;
+        }
+}
+
 void ListBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {

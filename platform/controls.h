@@ -23,6 +23,9 @@ public:
     ListBox(QWidget *parent, const char *name);
     void addEntry(const QString &text);   // takes its sorted place at once, stored as given
     QString selectedText() const;         // "" when none is selected
+    // Selects the first entry that is exactly `text`, current and scrolled into view, as a
+    // click on it would; nothing where there is none.
+    void selectEntry(const QString &text);
 signals:
     void click();
     void doubleClick();                   // on an entry or on the empty area

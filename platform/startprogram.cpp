@@ -4,20 +4,19 @@
 #include "internal/documentfiles.h"
 #include "internal/spawn.h"
 #include "internal/startprogram.h"
-#include "messagebox.h"
-#include "streams.h"
-
-#include <QCoreApplication>
 
 namespace {
-StartRecorder *g_recorder = nullptr;
 HostSystem g_host = { { {}, QStringLiteral("no drive folder has been given.") }, {}, nullptr };
 
-// Said in a message box, and on stderr, where a desktop keeps it in the session's log.
-void tell(const QString &text)
+// `environment` with each NAME=value of `extra` in place of any NAME it had.
+QList<QByteArray> withVariables(QList<QByteArray> environment, const QList<QByteArray> &extra)
 {
-    complain(text);
-    messageBox(text, kOkOnly, QCoreApplication::applicationName());
+    for (const QByteArray &variable : extra) {
+        const QByteArray name = variable.left(variable.indexOf('=') + 1);
+        environment.removeIf([&](const QByteArray &had) { return had.startsWith(name); });
+        environment.append(variable);
+    }
+    return environment;
 }
 
 // "PROGRAM ARG" as its two halves: the program's name up to the first space, the document after it.
@@ -49,7 +48,7 @@ std::variant<ToStart, Refusal> checkStart(const QString &commandLine)
     return ToStart{ asked.program, found.document, viewer };
 }
 
-Started tryStart(const QString &commandLine)
+Started tryStart(const QString &commandLine, const QList<QByteArray> &activation)
 {
     const auto checked = checkStart(commandLine);
     if (const auto *refusal = std::get_if<Refusal>(&checked))
@@ -58,7 +57,8 @@ Started tryStart(const QString &commandLine)
     // Detached: no shell, not tracked, no zombie, and it runs on after this program ends. It
     // gets the environment the user started this program with, not what the program set for
     // itself, and the document path byte for byte.
-    const Spawned spawned = spawnDetached(start.viewer.path, { start.document }, g_host.environment, g_host.childSetUp);
+    const Spawned spawned = spawnDetached(start.viewer.path, { start.document },
+                                          withVariables(g_host.environment, activation), g_host.childSetUp);
     if (!spawned.pid)
         return { 0, worded(refusalOf({ start.program, {} }, Refusal::ViewerFailed, { start.viewer.path }, spawned.error)) };
     return { spawned.pid, {} };
@@ -67,28 +67,4 @@ Started tryStart(const QString &commandLine)
 void setHostSystem(const HostSystem &host)
 {
     g_host = host;
-}
-
-StartRecorder::StartRecorder() : m_outer(g_recorder)
-{
-    g_recorder = this;
-}
-
-StartRecorder::~StartRecorder()
-{
-    g_recorder = m_outer;
-}
-
-// Window style 1, a normal and activated window, is the viewer's and the window manager's matter.
-qint64 startProgram(const QString &commandLine, int windowStyle)
-{
-    if (g_recorder) {
-        g_recorder->m_commandLines.append(commandLine);
-        g_recorder->m_windowStyles.append(windowStyle);
-        return 0;
-    }
-    const Started started = tryStart(commandLine);
-    if (!started.task)
-        tell(started.refusal);
-    return started.task;
 }

@@ -1,4 +1,6 @@
 // Program start: "PROGRAM ARG" started on this system without waiting, and the seam tests use.
+// Qt Core alone but for startProgram() and StartRecorder, which tell in the message box and
+// come with the run-time: the search service checks and starts as the window does.
 #pragma once
 
 #include "documentfiles.h"
@@ -17,9 +19,11 @@ constexpr int kNormalWindow = 1;
 qint64 startProgram(const QString &commandLine, int windowStyle);
 
 // Starts "PROGRAM ARG" as startProgram() does, but tells nobody: the task value, or 0 and
-// the message startProgram() would show (one line, outside text escaped).
+// the message startProgram() would show (one line, outside text escaped). `activation`
+// (NAME=value) is what this one start gets beyond the host's environment, in place of the
+// same names there: the desktop's start-up notice for the window it opens.
 struct Started { qint64 task = 0; QString refusal; };
-Started tryStart(const QString &commandLine);
+Started tryStart(const QString &commandLine, const QList<QByteArray> &activation = {});
 
 // What program start needs of the system it runs on, handed over once by the program's start.
 struct HostSystem {

@@ -31,11 +31,15 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     registerSearchTypes();
 
-    // The same prefix's hintro opens the titles: this program lies in its libexec folder.
+    // The same prefix's hintro opens the window, and a refusal in its box where no notification
+    // service answers: this program lies in its libexec folder.
     const QString hintro = QDir::cleanPath(QCoreApplication::applicationDirPath()
                                            + QStringLiteral("/" HINTRO_BIN_FROM_LIBEXEC "/hintro"));
     const DriveFolder drive = driveFolderFrom(environment, startFolder());
-    SearchService service(hintro, drive, idleTime(environment));
+    // A viewer gets what it would get from the window: the session's environment, less the
+    // start-up notice meant for this service, and the signals and limits as they were.
+    SearchService service(hintro, { drive, process::viewerEnvironment(environment), process::resetSignalsForChild },
+                          idleTime(environment));
     new ShellSearchProvider(&service);
     new RunnerProvider(&service);
 
@@ -44,10 +48,8 @@ int main(int argc, char **argv)
         complain(QStringLiteral("no session bus: %1"), { bus.lastError().message().trimmed() });
         return 1;
     }
-    if (!bus.registerObject(QLatin1String(kObjectPath), &service, QDBusConnection::ExportAdaptors)
-        || !bus.registerService(QLatin1String(kServiceName))) {
-        complain(QStringLiteral("cannot take %1 on the session bus: %2"),
-                 { kServiceName, bus.lastError().message() });
+    if (const QString problem = service.serve(bus); !problem.isEmpty()) {
+        complain(QStringLiteral("%1"), { problem });
         return 1;
     }
     // The session is over when its bus goes: the service goes with it.

@@ -1,33 +1,104 @@
 // The search service's calls: every argument comes from the bus, so unknown ids and odd terms find nothing.
 #include "provider.h"
 
+#include "identity.h"
+#include "outsidetext.h"
+#include "internal/spawn.h"
+#include "process.h"
 #include "streams.h"
 #include "titlesearch.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
-#include <QProcess>
+#include <QDBusReply>
+#include <QFile>
+#include <QHash>
+#include <algorithm>
 
 namespace {
-constexpr char kIcon[] = "hintro";         // the program's icon, as its desktop entry names it
+constexpr const auto &kIcon = desktopnames::kIcon;   // the program's icon, as its desktop entry names it
 
 // The runner's kinds of match: one that is the whole title, or one of several possible.
 constexpr int kExactMatch = 100;
 constexpr int kPossibleMatch = 30;
 } // namespace
 
-SearchService::SearchService(const QString &hintro, const DriveFolder &drive, int idleMs)
-    : m_hintro(hintro), m_drive(drive), m_titleWords(wordsOfTitles(offeredTitles()))
+SearchService::SearchService(const QString &hintro, const HostSystem &host, int idleMs)
+    : m_hintro(hintro), m_host(host), m_titleWords(wordsOfTitles(offeredTitles())),
+      m_notifier(QLatin1String(identity::kName), QLatin1String(kIcon), QLatin1String(identity::kDesktopFileName))
 {
+    setHostSystem(host);
+    // The service stays while it waits for the notification service's answer.
+    connect(&m_notifier, &Notifier::asking, this, [this] { m_idle.start(); });
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleMs);
-    connect(&m_idle, &QTimer::timeout, QCoreApplication::instance(), &QCoreApplication::quit);
+    connect(&m_idle, &QTimer::timeout, this, &SearchService::idleOver);
     m_idle.start();
 }
 
-void SearchService::called()
+QString SearchService::serve(const QDBusConnection &bus)
+{
+    m_bus = bus;
+    const QString name = QLatin1String(kServiceName);
+    if (!m_bus.registerObject(QLatin1String(kObjectPath), this, QDBusConnection::ExportAdaptors))
+        return QStringLiteral("cannot serve %1 on the session bus: another object of this process is there")
+            .arg(QLatin1String(kObjectPath));
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> taken = m_bus.interface()->registerService(
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!taken.isValid())
+        return QStringLiteral("cannot take %1 on the session bus: %2").arg(name, taken.error().message());
+    if (taken.value() != QDBusConnectionInterface::ServiceRegistered) {
+        const QDBusReply<uint> holder = m_bus.interface()->servicePid(name);
+        return QStringLiteral("cannot take %1 on the session bus: another process holds it%2")
+            .arg(name, holder.isValid() ? QStringLiteral(" (process %1)").arg(holder.value()) : QString());
+    }
+    return QString();
+}
+
+bool SearchService::called(const QStringList &ids, const QStringList &terms, qsizetype longestTerm)
 {
     m_idle.start();
+    const auto longerThan = [](const QStringList &texts, qsizetype most) {
+        return std::any_of(texts.cbegin(), texts.cend(), [most](const QString &text) { return text.size() > most; });
+    };
+    QString beyond;
+    if (ids.size() > kMostIds)
+        beyond = QStringLiteral("at most %1 ids in one call").arg(kMostIds);
+    else if (longerThan(ids, kLongestId))
+        beyond = QStringLiteral("an id of at most %1 characters").arg(kLongestId);
+    else if (terms.size() > kMostTerms)
+        beyond = QStringLiteral("at most %1 terms in one call").arg(kMostTerms);
+    else if (longerThan(terms, longestTerm))
+        beyond = QStringLiteral("a term of at most %1 characters").arg(longestTerm);
+    if (beyond.isEmpty())
+        return true;
+    sendErrorReply(QDBusError::LimitsExceeded, QStringLiteral("the search service answers ") + beyond);
+    return false;
+}
+
+// The end loses no call. The name goes first: from then on the bus starts a new service for a
+// call to it, and what it sent here before is queued here and answered. A client that learnt
+// this process's own address from the name (as GDBusProxy does) may still call it until it hears
+// that the name has moved, so the service ends only once no call has come for a short while more.
+void SearchService::idleOver()
+{
+    if (m_nameGiven) {
+        QMetaObject::invokeMethod(this, &SearchService::end, Qt::QueuedConnection);   // after what is queued
+        return;
+    }
+    m_nameGiven = true;
+    m_bus.unregisterService(QLatin1String(kServiceName));
+    m_idle.setInterval(std::min(m_idle.interval(), 500));
+    m_idle.start();
+}
+
+void SearchService::end()
+{
+    // A round trip to the bus: the answers sent before it have reached the bus when it returns,
+    // and the bus delivers them though this process is gone.
+    m_bus.interface()->isServiceRegistered(QLatin1String(kServiceName));
+    QCoreApplication::quit();
 }
 
 QList<qsizetype> SearchService::matching(const QStringList &typed) const
@@ -59,26 +130,107 @@ bool SearchService::documentPresent(const OfferedTitle &title) const
 DocumentFile SearchService::documentOf(const OfferedTitle &title) const
 {
     const Document &row = *::documentOf(title.key);
-    return documentFile(m_drive, { QLatin1String(row.program), QLatin1String(row.path) });
+    return documentFile(m_host.drive, { QLatin1String(row.program), QLatin1String(row.path) });
 }
 
-// hintro --open does the look-up, the checks and the viewer's start exactly as the window does.
-void SearchService::open(const OfferedTitle &title) const
+// The title's own row of the document table, checked and started as the window's OK does it.
+void SearchService::open(const OfferedTitle &title, const Activation &activation)
 {
-    start({ QStringLiteral("--open"), title.key, QStringLiteral("--system"), title.system });
+    const Started started = tryStart(commandLineOf(title.key), noticeOf(activation));
+    if (started.task)
+        return;
+    complain(started.refusal);
+    tell(title, started.refusal, activation);
 }
 
-void SearchService::startWindow() const
+// The refusal as the window's box words it; for a document that is not there, also the DOS
+// document and the folder it goes into, as hintro --list names them. Where no notification
+// service answers, hintro shows the title's refusal in its own box.
+void SearchService::tell(const OfferedTitle &title, const QString &refusal, const Activation &activation)
 {
-    start({});
+    QString body = refusal;
+    const DocumentFile file = documentOf(title);
+    if (file.presence == DocumentFile::Missing && !file.path.isEmpty()) {
+        const QByteArray folder = file.path.left(file.path.lastIndexOf('/'));
+        body += QStringLiteral(" Its document %1 goes into the folder %2.")
+                    .arg(QLatin1String(::documentOf(title.key)->path), outsideText(folder));
+    }
+    const QString id = resultId(title);
+    m_notifier.notify(shownTitle(title) + QStringLiteral(" (") + title.system + QLatin1Char(')'), body,
+                      [this, id, activation] { start({ QStringLiteral("--open-id"), id }, activation); });
+}
+
+namespace {
+// What of the shell's terms the window is handed: more than any title has words, and longer
+// than any title.
+constexpr qsizetype kMostWindowTerms = 16;
+constexpr qsizetype kLongestWindowTerm = 200;
+} // namespace
+
+// The window, started as the desktop's own launch would; the terms are never options to it.
+void SearchService::startWindow(const QStringList &terms, const Activation &activation)
+{
+    QStringList arguments;
+    for (const QString &term : terms.mid(0, kMostWindowTerms))
+        if (!term.isEmpty())
+            arguments.append(term.left(kLongestWindowTerm));
+    if (!arguments.isEmpty())
+        arguments = QStringList { QStringLiteral("--find"), QStringLiteral("--") } + arguments;
+    start(arguments, activation);
 }
 
 // What goes wrong is said on stderr, which the session keeps in its log.
-void SearchService::start(const QStringList &arguments) const
+void SearchService::start(const QStringList &arguments, const Activation &activation)
 {
-    if (!QProcess::startDetached(m_hintro, arguments))
-        complain(QStringLiteral("cannot start %1"), { m_hintro });
+    QList<QByteArray> bytes;
+    for (const QString &argument : arguments)
+        bytes.append(argument.toUtf8());
+    QList<QByteArray> environment = m_host.environment;
+    for (const QByteArray &variable : noticeOf(activation)) {
+        const qsizetype equals = variable.indexOf('=');
+        environment = process::withVariable(environment, variable.left(equals), variable.mid(equals + 1));
+    }
+    const Spawned spawned = spawnDetached(QFile::encodeName(m_hintro), bytes, environment, m_host.childSetUp);
+    if (!spawned.pid)
+        complain(QStringLiteral("cannot start %1: %2"), { m_hintro, spawned.error });
 }
+
+namespace {
+// The start-up notice's variables; `sequence` tells this start's notice from the service's others.
+QList<QByteArray> startupNotice(const Activation &activation, qint64 pid, int sequence)
+{
+    QList<QByteArray> notice;
+    if (activation.timestamp != 0)
+        notice.append("DESKTOP_STARTUP_ID=hintro-search-provider-" + QByteArray::number(pid) + '-'
+                      + QByteArray::number(sequence) + "_TIME" + QByteArray::number(activation.timestamp));
+    if (!activation.token.isEmpty())
+        notice.append("XDG_ACTIVATION_TOKEN=" + activation.token.toLatin1());
+    return notice;
+}
+} // namespace
+
+QList<QByteArray> SearchService::noticeOf(const Activation &activation)
+{
+    return startupNotice(activation, QCoreApplication::applicationPid(), ++m_starts);
+}
+
+namespace {
+// Longer than any token a desktop hands out (KWin's are 36 characters).
+constexpr qsizetype kMostTokenLength = 256;
+} // namespace
+
+void SearchService::keepActivationToken(const QString &token)
+{
+    const bool printable = std::all_of(token.begin(), token.end(),
+                                       [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; });
+    m_runnerToken = printable && token.size() <= kMostTokenLength ? token : QString();
+}
+
+Activation SearchService::runnerActivation()
+{
+    return { 0, std::exchange(m_runnerToken, QString()) };
+}
+
 
 namespace {
 QStringList idsOf(const QList<qsizetype> &positions)
@@ -97,46 +249,61 @@ ShellSearchProvider::ShellSearchProvider(SearchService *service)
 
 QStringList ShellSearchProvider::GetInitialResultSet(const QStringList &terms)
 {
-    m_service->called();
+    if (!m_service->called({}, terms))
+        return {};
     return idsOf(m_service->matching(terms));
 }
 
 QStringList ShellSearchProvider::GetSubsearchResultSet(const QStringList &previous_results, const QStringList &terms)
 {
-    m_service->called();
+    if (!m_service->called(previous_results, terms))
+        return {};
     return idsOf(m_service->narrow(previous_results, terms));
 }
 
+// One meta for each id asked, in the order asked: the shell pairs them by position, and blanks
+// the provider's whole section where the counts differ. Each id asked is looked up once.
 QList<QVariantMap> ShellSearchProvider::GetResultMetas(const QStringList &identifiers)
 {
-    m_service->called();
+    if (!m_service->called(identifiers))
+        return {};
+    QHash<QString, QVariantMap> metaOf;
     QList<QVariantMap> metas;
+    metas.reserve(identifiers.size());
     for (const QString &id : identifiers) {
-        const OfferedTitle *title = m_service->titleOf(id);
-        if (!title)
+        if (const auto known = metaOf.constFind(id); known != metaOf.cend()) {
+            metas.append(*known);
             continue;
-        const QString description = m_service->documentPresent(*title)
-            ? title->system
-            : title->system + QStringLiteral(" \u2014 no document installed");
-        metas.append({ { QStringLiteral("id"), id },
-                       { QStringLiteral("name"), shownTitle(*title) },
-                       { QStringLiteral("description"), description },
-                       { QStringLiteral("gicon"), QLatin1String(kIcon) } });
+        }
+        QVariantMap meta { { QStringLiteral("id"), id },
+                           { QStringLiteral("name"), QStringLiteral("Unknown title") },   // no result of this service
+                           { QStringLiteral("gicon"), QLatin1String(kIcon) } };
+        if (const OfferedTitle *title = m_service->titleOf(id)) {
+            const QString description = m_service->documentPresent(*title)
+                ? title->system
+                : title->system + QStringLiteral(" \u2014 no document installed");
+            meta.insert(QStringLiteral("name"), shownTitle(*title));
+            meta.insert(QStringLiteral("description"), description);
+        }
+        metas.append(metaOf[id] = meta);
     }
     return metas;
 }
 
-void ShellSearchProvider::ActivateResult(const QString &identifier, const QStringList &, uint)
+void ShellSearchProvider::ActivateResult(const QString &identifier, const QStringList &terms, uint timestamp)
 {
-    m_service->called();
+    if (!m_service->called({ identifier }, terms))
+        return;
     if (const OfferedTitle *title = m_service->titleOf(identifier))
-        m_service->open(*title);
+        m_service->open(*title, { timestamp, {} });
 }
 
-void ShellSearchProvider::LaunchSearch(const QStringList &, uint)
+// The terms go to the window as the shell typed them; hintro bounds what it reads of them.
+void ShellSearchProvider::LaunchSearch(const QStringList &terms, uint timestamp)
 {
-    m_service->called();
-    m_service->startWindow();
+    if (!m_service->called({}, terms))
+        return;
+    m_service->startWindow(terms, { timestamp, {} });
 }
 
 RunnerProvider::RunnerProvider(SearchService *service)
@@ -152,7 +319,8 @@ QList<RunnerAction> RunnerProvider::Actions()
 
 QList<RunnerMatch> RunnerProvider::Match(const QString &query)
 {
-    m_service->called();
+    if (!m_service->called({}, { query }, kLongestQuery))
+        return {};
     const QList<qsizetype> found = m_service->matching({ query });
     const QStringList typed = searchWords({ query });
     QList<RunnerMatch> matches;
@@ -169,11 +337,20 @@ QList<RunnerMatch> RunnerProvider::Match(const QString &query)
 // The runner's default action has no id; this service offers no other.
 void RunnerProvider::Run(const QString &matchId, const QString &actionId)
 {
-    m_service->called();
+    if (!m_service->called({ matchId, actionId }))
+        return;
+    const Activation activation = m_service->runnerActivation();
     if (!actionId.isEmpty())
         return;
     if (const OfferedTitle *title = m_service->titleOf(matchId))
-        m_service->open(*title);
+        m_service->open(*title, activation);
+}
+
+// On Wayland the runner hands over the token for the window a Run that follows opens.
+void RunnerProvider::SetActivationToken(const QString &token)
+{
+    m_service->called();
+    m_service->keepActivationToken(token);
 }
 
 QDBusArgument &operator<<(QDBusArgument &argument, const RunnerMatch &match)

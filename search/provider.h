@@ -2,10 +2,15 @@
 #pragma once
 
 #include "catalogue.h"
+#include "desktopnames.h"
 #include "documentfiles.h"
+#include "notify.h"
+#include "startprogram.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,34 +18,75 @@
 #include <QTimer>
 #include <QVariantMap>
 
-inline constexpr char kServiceName[] = "org.quindral.hintro.SearchProvider";
-inline constexpr char kObjectPath[] = "/org/quindral/hintro/SearchProvider";
+inline constexpr const auto &kServiceName = desktopnames::kSearchBusName;
+inline constexpr const auto &kObjectPath = desktopnames::kSearchObjectPath;
 
-// What the service does for both interfaces: it finds titles and opens them through hintro.
-class SearchService : public QObject
+// What one call may ask, far above what a desktop sends: the shell asks metas for the few results
+// it shows and narrows among those it was given (the catalogue offers under 50 titles, with ids
+// under 50 characters), its terms are the words typed, and the runner's query is the line typed.
+// A call beyond them is answered org.freedesktop.DBus.Error.LimitsExceeded, naming the bound, and
+// costs nothing more. Within them the largest answer, placeholder metas for 1,000 ids of 1,000
+// characters, is a few megabytes, far below the 128 MiB a D-Bus message can carry.
+inline constexpr qsizetype kMostIds = 1000;          // result ids in one call
+inline constexpr qsizetype kLongestId = 1000;        // characters in one id
+inline constexpr qsizetype kMostTerms = 64;          // terms in one call
+inline constexpr qsizetype kLongestTerm = 256;       // characters in one term
+inline constexpr qsizetype kLongestQuery = 1024;     // characters in the runner's query
+
+// What the desktop hands over with an activation, for the window it opens to come to the front:
+// GNOME's timestamp of the key press (0 for none), KRunner's Wayland activation token. What is
+// started for it gets DESKTOP_STARTUP_ID ending in "_TIME<timestamp>" for a timestamp, and
+// XDG_ACTIVATION_TOKEN for a token, in place of any the service was started with.
+struct Activation {
+    uint timestamp = 0;
+    QString token;
+};
+
+// What the service does for both interfaces: it finds titles, opens them as the window's OK
+// does, and tells the user where one cannot open. The bus's context of the call being answered
+// is its own (QDBusContext), for its adaptors.
+class SearchService : public QObject, public QDBusContext
 {
     Q_OBJECT
 public:
-    // `hintro` is the program whose --open opens a title; the service ends after `idleMs`
-    // without a call.
-    SearchService(const QString &hintro, const DriveFolder &drive, int idleMs);
+    // `hintro` is the program that opens the window and shows a refusal in its box where no
+    // notification service answers; the service ends after `idleMs` without a call. Viewers
+    // are started as setHostSystem() was told.
+    SearchService(const QString &hintro, const HostSystem &host, int idleMs);
 
-    void called();                        // each call from the bus holds off the idle end
+    // Serves its object and takes its bus name on `bus`; "" when done, else why not.
+    QString serve(const QDBusConnection &bus);
+    // Each call from the bus holds off the idle end, and says what it asks; false where that is
+    // beyond the bounds above, and then the call has been answered with the error.
+    bool called(const QStringList &ids = {}, const QStringList &terms = {}, qsizetype longestTerm = kLongestTerm);
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
     // The title's document as hintro --list finds it: present, missing, or refused with the words why.
     DocumentFile documentOf(const OfferedTitle &title) const;
-    void open(const OfferedTitle &title) const;
-    void startWindow() const;
+    void open(const OfferedTitle &title, const Activation &activation);
+    void startWindow(const QStringList &terms, const Activation &activation);
+    // KRunner's token for the next Run, which takes it; a token that is no printable ASCII,
+    // or longer than any desktop gives, is not kept.
+    void keepActivationToken(const QString &token);
+    Activation runnerActivation();
 
 private:
-    void start(const QStringList &arguments) const;
+    void tell(const OfferedTitle &title, const QString &refusal, const Activation &activation);
+    void start(const QStringList &arguments, const Activation &activation);
+    QList<QByteArray> noticeOf(const Activation &activation);
+    void idleOver();
+    void end();
     QString m_hintro;
-    DriveFolder m_drive;
+    HostSystem m_host;
     QList<QStringList> m_titleWords;
+    QDBusConnection m_bus { QString() };
     QTimer m_idle;
+    bool m_nameGiven = false;             // the bus name is given up: the service is ending
+    Notifier m_notifier;
+    QString m_runnerToken;
+    int m_starts = 0;
 };
 
 // org.gnome.Shell.SearchProvider2
@@ -92,6 +138,7 @@ public slots:
     QList<RunnerAction> Actions();
     QList<RunnerMatch> Match(const QString &query);
     void Run(const QString &matchId, const QString &actionId);
+    void SetActivationToken(const QString &token);
 
 private:
     SearchService *m_service;
@@ -99,3 +146,4 @@ private:
 
 // The types above made known to the bus; once, before the service is registered.
 void registerSearchTypes();
+

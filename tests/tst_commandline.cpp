@@ -40,6 +40,8 @@ private slots:
     void chosenPlatformIsUsedWithDisplaySet();
     void writeErrors_data();
     void writeErrors();
+    void openId_data();
+    void openId();
 
 private:
     QProcessEnvironment environment(bool withDisplay) const;
@@ -165,10 +167,19 @@ void tst_CommandLine::usageError_data()
         << "hintro: --system goes with --open" + help;
     QTest::newRow("--list with --system")         << QStringList{ "--list", "--system", "DOS" } << false << "--system"
         << "hintro: --system goes with --open" + help;
+    const QString oneAtATime = QStringLiteral("hintro: --list, --open, --vocabulary, --open-id and --find go one at a time");
     QTest::newRow("--list and --vocabulary")      << QStringList{ "--list", "--vocabulary" } << true << "--vocabulary"
-        << "hintro: --list, --open and --vocabulary go one at a time" + help;
+        << oneAtATime + help;
     QTest::newRow("--open and --vocabulary")      << QStringList{ "--vocabulary", "--open", "Doom" } << false << "--open"
-        << "hintro: --list, --open and --vocabulary go one at a time" + help;
+        << oneAtATime + help;
+    QTest::newRow("--list and --find")            << QStringList{ "--list", "--find", "doom" } << true << "--find"
+        << oneAtATime + help;
+    QTest::newRow("--find, no words")             << QStringList{ "--find" }           << true  << "--find"
+        << "hintro: --find takes the words to look for" + help;
+    QTest::newRow("--find, only its --")          << QStringList{ "--find", "--" }     << true  << "--find"
+        << "hintro: --find takes the words to look for" + help;
+    QTest::newRow("--open-id twice")              << QStringList{ "--open-id", "DOS/Doom", "--open-id=DOS/Doom" }
+        << false << "--open-id" << "hintro: --open-id takes one id" + help;
 }
 
 // A usage error: one line on stderr naming what is wrong and pointing to --help, status 2,
@@ -322,6 +333,54 @@ void tst_CommandLine::chosenPlatformIsUsedWithDisplaySet()
     QCOMPARE(m_x.windowCalled(kMainCaption), QString());
     viewer.abort();
     QCOMPARE(hintro.end(), 0);
+}
+
+// The desktop's search's result opened exactly: the viewer, or the refusal in the window's box
+// (answered with Return), or a line for an id that is no title's; no main window in any case.
+void tst_CommandLine::openId_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<bool>("box");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errors");
+    const QString noViewer = QStringLiteral("hintro: Cannot start notepad.exe: there is no program of that name on "
+                                            "PATH, and no xdg-open to stand in for it.\n");
+    QTest::newRow("opens") << "Sega 32X/Doom " << true << false << 0 << "";
+    QTest::newRow("refused, in the box") << "Sega 32X/Doom " << false << true << 1 << noViewer;
+    QTest::newRow("the key exactly") << "Sega 32X/doom" << true << false << 2
+                                     << "hintro: no list offers the search result 'Sega 32X/doom'\n";
+    QTest::newRow("an id shown as text") << "DOS/\x1b[2J" << true << false << 2
+                                         << "hintro: no list offers the search result 'DOS/\\e[2J'\n";
+}
+
+void tst_CommandLine::openId()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, viewer);
+    QFETCH(bool, box);
+    QFETCH(int, status);
+    QFETCH(QString, errors);
+    ChildSetup setup;
+    setup.env.insert(QStringLiteral("DISPLAY"), m_x.display());
+    setup.env.insert(QStringLiteral("PATH"), setup.viewerFolder());
+    const QString shim = viewer ? setup.addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce) : QString();
+    RunningProgram hintro;
+    QVERIFY(hintro.start(setup.env, { QStringLiteral("--open-id"), id }));
+    if (box) {
+        QString message;
+        QTRY_VERIFY2_WITH_TIMEOUT(!(message = m_x.windowCalled(QStringLiteral("hintro"))).isEmpty() || !hintro.running(),
+                                  "no message came up", 10000);
+        QVERIFY2(!message.isEmpty(), qPrintable(hintro.errors()));
+        m_x.keyIn(message, QStringLiteral("Return"));
+    }
+    QVERIFY(hintro.finished(10000));
+    QCOMPARE(hintro.status(), status);
+    QCOMPARE(hintro.errors(), errors);
+    if (viewer)
+        QCOMPARE(shimRecord(shim).arguments,
+                 status == 0 ? QStringList { setup.driveFolder() + QStringLiteral("/hintro/doom32x.txt") } : QStringList());
+    QCOMPARE(m_x.windowCalled(kMainCaption), QString());
 }
 
 void tst_CommandLine::writeErrors_data()

@@ -60,6 +60,8 @@ private slots:
     void cleanup();
 
     void startsWithGenesis();
+    void startsOnTitle_data();
+    void startsOnTitle();
     void choosesSystem_data();
     void choosesSystem();
     void choosingAgainClearsSelection();
@@ -125,6 +127,49 @@ void tst_Mainform::startsWithGenesis()
     QCOMPARE(dropDown()->currentIndex(), -1);
     QCOMPARE(entriesOf(dropDown()), kDropDownEntries);
     QCOMPARE(form->windowTitle(), u"Hintro! v1.1"_s);
+}
+
+// The desktop's search hands the window a title: it starts as if the user had picked the title's
+// system from the Select menu and clicked the title, and only that once.
+void tst_Mainform::startsOnTitle_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("menuItem");              // "": the window as at start
+    QTest::newRow("the last Genesis title, scrolled to") << u"Sega Genesis"_s << u"Super Thunder Blade"_s << u"mnuSelectGen"_s;
+    QTest::newRow("DOS") << u"DOS"_s << u"Wolfenstein 3-D"_s << u"mnuSelectDos"_s;
+    QTest::newRow("the 32X title only the menu lists") << u"Sega 32X"_s << u"Cosmic Carnage"_s << u"mnuSelect32X"_s;
+    QTest::newRow("the 32X Doom, with its space") << u"Sega 32X"_s << u"Doom "_s << u"mnuSelect32X"_s;
+    QTest::newRow("Windows") << u"Windows"_s << u"Solitaire"_s << u"mnuSelectWin"_s;
+    QTest::newRow("a title of another system") << u"DOS"_s << u"Sonic CD"_s << u""_s;
+}
+
+void tst_Mainform::startsOnTitle()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, title);
+    QFETCH(QString, menuItem);
+    if (!menuItem.isEmpty()) {
+        choose(u"menu:"_s + menuItem);
+        clickEntry(list(), title);
+    }
+    const Shown picked = shown();
+    unloadAllForms();
+
+    startOnTitle({ system, title });
+    form = loadForm<Mainform>();
+    QVERIFY(form);
+    QCOMPARE(shown(), picked);
+    if (!menuItem.isEmpty()) {
+        const QListWidgetItem *selected = list()->selectedItems().value(0);
+        QVERIFY(selected);
+        QCOMPARE(list()->currentItem(), selected);
+        QVERIFY(list()->viewport()->rect().contains(list()->visualItemRect(selected)));
+    }
+
+    unloadAllForms();                                   // the next start is as always
+    form = loadForm<Mainform>();
+    QCOMPARE(shown(), (Shown{ kGenesisShown, u""_s, u"Sega Genesis"_s, u""_s }));
 }
 
 void tst_Mainform::choosesSystem_data()

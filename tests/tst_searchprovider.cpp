@@ -4,26 +4,28 @@
 #include "privatebus.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
 
 namespace {
-constexpr char kService[] = "org.quindral.hintro.SearchProvider";
-constexpr char kPath[] = "/org/quindral/hintro/SearchProvider";
 constexpr char kShell[] = "org.gnome.Shell.SearchProvider2";
 constexpr char kRunner[] = "org.kde.krunner1";
 
-// A prefix with the build installed into it, as cmake --install puts it there.
+// A prefix with the build installed into it, as cmake --install puts it there: one as a user's
+// may be, with a space, a quote and a letter beyond ASCII, that the bus starts the service from.
 struct Installed {
     QTemporaryDir dir;
-    QString prefix() const { return dir.filePath(QStringLiteral("usr")); }
+    QString prefix() const { return dir.filePath(QStringLiteral("My Apps/it's caf\u00e9/usr")); }
     QString install() const
     {
         const ChildRun run = runChild(QStringLiteral(CMAKE_COMMAND),
@@ -74,6 +76,18 @@ QString mapsOf(qint64 pid)
     return maps.open(QIODevice::ReadOnly) ? QString::fromLatin1(maps.readAll()) : QString();
 }
 
+// The value of KEY= in an installed key file; "" where it has none.
+QString keyOf(const QString &file, const QString &key)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : in.readAll().split('\n'))
+        if (line.startsWith(key.toUtf8() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    return QString();
+}
+
 const QString kAbc = QStringLiteral("abc");
 } // namespace
 
@@ -92,13 +106,26 @@ private slots:
     void subsearchNarrows();
     void resultMetas_data();
     void resultMetas();
+    void metasAsAsked_data();
+    void metasAsAsked();
     void activateAndLaunch();
+    void activationReachesWhatStarts_data();
+    void activationReachesWhatStarts();
+    void refusalIsNotified_data();
+    void refusalIsNotified();
+    void refusalInTheBoxWithoutNotifications();
     void badInput_data();
     void badInput();
     void runner();
     void endsWhenIdleAndStartsAgain();
+    void idleEndLosesNoCall();
+    void answersItsOwnAddressWhileEnding();
+    void idleTime_data();
+    void idleTime();
     void endsWithItsBus();
-    void opensTheDocumentThroughHintro();
+    void refusesToStart_data();
+    void refusesToStart();
+    void opensTheDocumentAsOkDoes();
 
 private:
     // The child's surroundings, a display that notes its clients, and the bus, whose services
@@ -106,14 +133,21 @@ private:
     void startBus(const QString &prefix, const QString &idleMs = QStringLiteral("60000"));
     QDBusMessage call(const char *interface, const char *method, const QVariantList &args);
     QStringList ids(const QDBusMessage &reply) const { return reply.arguments().value(0).toStringList(); }
-    qint64 servicePid() const { return m_bus->ownerPid(QLatin1String(kService)); }
+    qint64 servicePid() const { return m_bus->ownerPid(m_service); }
     QString hintroShim() const { return m_shimmed.prefix() + QStringLiteral("/bin/hintro"); }
     // Fails naming each process that connected to the display or the Wayland socket.
     void verifyNoDisplayClient();
     // Waits until the shim standing in for hintro has been started `count` times in all.
     void waitForHintroStarts(int count);
+    // The shim viewer as notepad.exe, and the path it is handed for Sonic CD's document.
+    QString addViewer() { return m_viewer = m_child->addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce); }
+    QString sonicCdDocument() const { return m_child->driveFolder() + QStringLiteral("/hintro/cdsonic.txt"); }
+    void waitForViewerStarts(int count);
 
     Installed m_real, m_shimmed;
+    // The names the installed shell's file gives, and the icon of the entry it names.
+    QString m_service, m_path, m_icon;
+    QString m_viewer;
     std::unique_ptr<ChildSetup> m_child;
     std::unique_ptr<DisplayRecorder> m_display;
     std::unique_ptr<SessionBus> m_bus;
@@ -125,6 +159,14 @@ void tst_SearchProvider::initTestCase()
     for (Installed *tree : { &m_real, &m_shimmed })
         if (const QString problem = tree->install(); !problem.isEmpty())
             QFAIL(qPrintable(problem));
+    const QString share = m_real.prefix() + QStringLiteral("/share/");
+    const QStringList shellFiles = QDir(share + QStringLiteral("gnome-shell/search-providers")).entryList(QDir::Files);
+    QCOMPARE(shellFiles.size(), 1);
+    const QString shellFile = share + QStringLiteral("gnome-shell/search-providers/") + shellFiles[0];
+    m_service = keyOf(shellFile, QStringLiteral("BusName"));
+    m_path = keyOf(shellFile, QStringLiteral("ObjectPath"));
+    m_icon = keyOf(share + QStringLiteral("applications/") + keyOf(shellFile, QStringLiteral("DesktopId")), QStringLiteral("Icon"));
+    QVERIFY(!m_service.isEmpty() && !m_path.isEmpty() && !m_icon.isEmpty());
     // The service opens titles through the hintro of its own prefix: here a shim that notes how.
     QVERIFY(QFile::remove(hintroShim()));
     writeShimViewer(hintroShim(), ShimEnd::AtOnce);
@@ -165,7 +207,7 @@ void tst_SearchProvider::startBus(const QString &prefix, const QString &idleMs)
 
 QDBusMessage tst_SearchProvider::call(const char *interface, const char *method, const QVariantList &args)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path,
                                                           QLatin1String(interface), QLatin1String(method));
     message.setArguments(args);
     return m_bus->connection().call(message, QDBus::Block, 20000);
@@ -180,6 +222,11 @@ void tst_SearchProvider::verifyNoDisplayClient()
 void tst_SearchProvider::waitForHintroStarts(int count)
 {
     QTRY_COMPARE_WITH_TIMEOUT(shimRecord(hintroShim()).runs.size(), count, 10000);
+}
+
+void tst_SearchProvider::waitForViewerStarts(int count)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(shimRecord(m_viewer).runs.size(), count, 10000);
 }
 
 void tst_SearchProvider::firstCallStartsTheService()
@@ -304,57 +351,265 @@ void tst_SearchProvider::resultMetas()
     QCOMPARE(metas[0].value(QStringLiteral("id")).toString(), id);
     QCOMPARE(metas[0].value(QStringLiteral("name")).toString(), name);
     QCOMPARE(metas[0].value(QStringLiteral("description")).toString(), description);
-    QCOMPARE(metas[0].value(QStringLiteral("gicon")).toString(), QStringLiteral("hintro"));
+    QCOMPARE(metas[0].value(QStringLiteral("gicon")).toString(), m_icon);
 }
 
+// The shell pairs metas with the ids it asked by position: one each, in its order, an id the
+// service does not know a placeholder.
+void tst_SearchProvider::metasAsAsked_data()
+{
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("in the order asked") << QStringList { "Sega CD/Sonic CD", "DOS/Doom", "Sega 32X/Doom " }
+                                        << QStringList { "Sonic CD", "Doom", "Doom" };
+    QTest::newRow("an unknown id between") << QStringList { "DOS/Doom", "DOS/Doom II", "Windows/Solitaire" }
+                                           << QStringList { "Doom", "Unknown title", "Solitaire" };
+    QTest::newRow("asked twice") << QStringList { "DOS/Doom", "Windows/Solitaire", "DOS/Doom" }
+                                 << QStringList { "Doom", "Solitaire", "Doom" };
+    QTest::newRow("none") << QStringList() << QStringList();
+}
+
+void tst_SearchProvider::metasAsAsked()
+{
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, names);
+    startBus(m_real.prefix());
+    const QList<QVariantMap> metas = metasOf(call(kShell, "GetResultMetas", { asked }).arguments().value(0));
+    QStringList ids, shown;
+    for (const QVariantMap &meta : metas) {
+        ids.append(meta.value(QStringLiteral("id")).toString());
+        shown.append(meta.value(QStringLiteral("name")).toString());
+        QCOMPARE(meta.value(QStringLiteral("gicon")).toString(), m_icon);
+    }
+    QCOMPARE(ids, asked);
+    QCOMPARE(shown, names);
+}
+
+// The service opens the title's own row, as OK does; hintro only for the window, with the words.
 void tst_SearchProvider::activateAndLaunch()
 {
+    addViewer();
     startBus(m_shimmed.prefix());
     call(kShell, "ActivateResult", { QStringLiteral("Sega 32X/Doom "), QStringList { QStringLiteral("doom") }, 0u });
+    waitForViewerStarts(1);
+    QCOMPARE(shimRecord(m_viewer).arguments, QStringList { m_child->driveFolder() + QStringLiteral("/hintro/doom32x.txt") });
+    call(kShell, "LaunchSearch", { QStringList { QStringLiteral("-doom"), QStringLiteral("--list"), QString() }, 0u });
     waitForHintroStarts(1);
-    QCOMPARE(shimRecord(hintroShim()).arguments,
-             (QStringList { "--open", "Doom ", "--system", "Sega 32X" }));
-    call(kShell, "LaunchSearch", { QStringList { QStringLiteral("doom") }, 0u });
+    QCOMPARE(shimRecord(hintroShim()).arguments, (QStringList { "--find", "--", "-doom", "--list" }));
+    call(kShell, "LaunchSearch", { QStringList(), 0u });
     waitForHintroStarts(2);
     QCOMPARE(shimRecord(hintroShim()).arguments, QStringList());
+    // What the window is handed is bounded: more words than a title has, each longer than any
+    // title, though within what the service takes in one call.
+    call(kShell, "LaunchSearch", { QStringList(64, QString(256, QLatin1Char('a'))), 0u });   // the service takes 64 of 256
+    waitForHintroStarts(3);
+    QCOMPARE(shimRecord(hintroShim()).arguments,
+             QStringList({ "--find", "--" }) + QStringList(16, QString(200, QLatin1Char('a'))));
+    QCOMPARE(shimRecord(m_viewer).runs.size(), 1);
 }
 
-// Each call of a row, then one that opens Sonic CD: that is the only start there is.
+// What the desktop hands over with an activation reaches what starts for it, and nothing else.
+void tst_SearchProvider::activationReachesWhatStarts_data()
+{
+    QTest::addColumn<QString>("serviceNotice");         // the service's own DESKTOP_STARTUP_ID and token; "" none
+    QTest::addColumn<QList<QVariantList>>("calls");     // { interface, method, args... }
+    QTest::addColumn<bool>("window");                   // hintro is what starts, not the viewer
+    QTest::addColumn<QString>("startupId");             // a pattern; "" for none
+    QTest::addColumn<QString>("token");                 // "" for none
+    const QString sonic = QStringLiteral("Sega CD/Sonic CD");
+    const QVariantList activate = { kShell, "ActivateResult", sonic, QStringList(), 1234u };
+    const QVariantList run = { kRunner, "Run", sonic, QString() };
+    const auto token = [](const QString &t) { return QVariantList { kRunner, "SetActivationToken", t }; };
+    const QString id1234 = QStringLiteral(R"(^hintro-search-provider-\d+-\d+_TIME1234$)");
+    QTest::newRow("shell: the key press's time") << "" << QList<QVariantList> { activate } << false << id1234 << "";
+    QTest::newRow("shell: no time") << "" << QList<QVariantList> { { kShell, "ActivateResult", sonic, QStringList(), 0u } }
+                                    << false << "" << "";
+    QTest::newRow("shell: the window, with its time")
+        << "" << QList<QVariantList> { { kShell, "LaunchSearch", QStringList { "sonic" }, 1234u } } << true << id1234 << "";
+    QTest::newRow("runner: its token") << "" << QList<QVariantList> { token("kwin-4f2a"), run } << false << "" << "kwin-4f2a";
+    QTest::newRow("runner: a token once") << "" << QList<QVariantList> { token("kwin-4f2a"), run, run } << false << "" << "";
+    QTest::newRow("runner: a token with a line break is not kept")
+        << "" << QList<QVariantList> { token("kwin\nDISPLAY=:9"), run } << false << "" << "";
+    QTest::newRow("runner: a token too long is not kept")
+        << "" << QList<QVariantList> { token(QString(300, QLatin1Char('t'))), run } << false << "" << "";
+    QTest::newRow("the service's own notice is never passed on")
+        << "own_TIME1" << QList<QVariantList> { { kShell, "ActivateResult", sonic, QStringList(), 0u } } << false << "" << "";
+    QTest::newRow("the service's own, replaced by the key press's") << "own_TIME1" << QList<QVariantList> { activate }
+                                                                     << false << id1234 << "";
+}
+
+void tst_SearchProvider::activationReachesWhatStarts()
+{
+    QFETCH(QString, serviceNotice);
+    QFETCH(QList<QVariantList>, calls);
+    QFETCH(bool, window);
+    QFETCH(QString, startupId);
+    QFETCH(QString, token);
+    addViewer();
+    if (!serviceNotice.isEmpty()) {
+        m_child->env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), serviceNotice);
+        m_child->env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), serviceNotice);
+    }
+    startBus(m_shimmed.prefix());
+    int starts = 0;
+    for (const QVariantList &c : calls) {
+        call(c[0].toByteArray().constData(), c[1].toByteArray().constData(), c.mid(2));
+        if (c[1] != QLatin1String("SetActivationToken"))
+            window ? waitForHintroStarts(++starts) : waitForViewerStarts(++starts);
+    }
+    const QStringList environment = shimRecord(window ? hintroShim() : m_viewer).environment;
+    const QStringList ids = environment.filter(QRegularExpression(QStringLiteral("^DESKTOP_STARTUP_ID=")));
+    const QStringList tokens = environment.filter(QRegularExpression(QStringLiteral("^XDG_ACTIVATION_TOKEN=")));
+    if (startupId.isEmpty()) {
+        QCOMPARE(ids, QStringList());
+    } else {
+        QCOMPARE(ids.size(), 1);
+        QVERIFY2(QRegularExpression(startupId).match(ids[0].section(QLatin1Char('='), 1)).hasMatch(), qPrintable(ids[0]));
+    }
+    QCOMPARE(tokens, token.isEmpty() ? QStringList() : QStringList { QStringLiteral("XDG_ACTIVATION_TOKEN=") + token });
+}
+
+// A title that cannot open is told in a notification, in the words of the window's box.
+void tst_SearchProvider::refusalIsNotified_data()
+{
+    QTest::addColumn<QByteArray>("interface");
+    QTest::addColumn<QString>("driveName");             // the drive folder's name in the child's folder
+    QTest::addColumn<bool>("present");                  // Sonic CD's document is there
+    QTest::addColumn<QString>("viewer");                // the one program on PATH; "" for none
+    QTest::addColumn<QStringList>("capabilities");
+    QTest::addColumn<QString>("body");                  // %D is the drive folder, as the body shows it
+    const QStringList markup = { "body", "body-markup" };
+    const QString noViewer = QStringLiteral("Cannot start notepad.exe: there is no program of that name on PATH, "
+                                            "and no xdg-open to stand in for it.");
+    const QString goesInto = QStringLiteral(R"( Its document c:\hintro\cdsonic.txt goes into the folder %D/hintro.)");
+    QTest::newRow("no viewer, and no document") << QByteArray(kShell) << "c" << false << "" << markup << noViewer + goesInto;
+    QTest::newRow("no viewer") << QByteArray(kShell) << "c" << true << "" << markup << noViewer;
+    QTest::newRow("no document, for xdg-open")
+        << QByteArray(kShell) << "c" << false << "xdg-open" << markup
+        << QStringLiteral(R"(Cannot find the document c:\hintro\cdsonic.txt (looked for %D/hintro/cdsonic.txt).)") + goesInto;
+    QTest::newRow("from the runner") << QByteArray(kRunner) << "c" << false << "" << markup << noViewer + goesInto;
+    QTest::newRow("markup in a path, read as markup") << QByteArray(kShell) << "<b>&amp;" << false << "" << markup
+                                                      << noViewer + goesInto;
+    QTest::newRow("markup in a path, plain body") << QByteArray(kShell) << "<b>&amp;" << false << ""
+                                                  << QStringList { "body" } << noViewer + goesInto;
+}
+
+void tst_SearchProvider::refusalIsNotified()
+{
+    QFETCH(QByteArray, interface);
+    QFETCH(QString, driveName);
+    QFETCH(bool, present);
+    QFETCH(QString, viewer);
+    QFETCH(QStringList, capabilities);
+    QFETCH(QString, body);
+    const QString drive = m_child->path(driveName);
+    QVERIFY(QDir().mkpath(drive));
+    m_child->env.insert(QStringLiteral("HINTRO_DRIVE_C"), drive);
+    m_child->env.insert(QStringLiteral("PATH"), m_child->viewerFolder());
+    if (!viewer.isEmpty())
+        m_child->addViewer(viewer, ShimEnd::AtOnce);
+    if (present)
+        m_child->addDocument(QStringLiteral("../") + driveName + QStringLiteral("/hintro/cdsonic.txt"));
+    startBus(m_shimmed.prefix());
+    NotificationServer notifications;
+    if (const QString problem = notifications.start(*m_bus, capabilities); !problem.isEmpty())
+        QFAIL(qPrintable(problem));
+
+    if (interface == kShell)
+        call(kShell, "ActivateResult", { QStringLiteral("Sega CD/Sonic CD"), QStringList(), 0u });
+    else
+        call(kRunner, "Run", { QStringLiteral("Sega CD/Sonic CD"), QString() });
+    QTRY_COMPARE_WITH_TIMEOUT(notifications.notifications().size(), 1, 10000);
+    const Notification told = notifications.notifications().first();
+    QCOMPARE(told.appName, QStringLiteral("hintro"));
+    QCOMPARE(told.icon, QStringLiteral("hintro"));
+    QCOMPARE(told.summary, QStringLiteral("Sonic CD (Sega CD)"));
+    QCOMPARE(told.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.quindral.hintro"));
+    QString expected = body;
+    expected.replace(QLatin1String("%D"), drive);
+    if (capabilities.contains(QLatin1String("body-markup")))
+        expected = expected.toHtmlEscaped();
+    QCOMPARE(told.body, expected);
+    QCOMPARE(shimRecord(hintroShim()).runs, QStringList());     // no box besides
+}
+
+// Where no notification service answers, hintro's own box tells it, for exactly that result.
+void tst_SearchProvider::refusalInTheBoxWithoutNotifications()
+{
+    m_child->env.insert(QStringLiteral("PATH"), m_child->viewerFolder());
+    startBus(m_shimmed.prefix());
+    call(kShell, "ActivateResult", { QStringLiteral("Sega 32X/Doom "), QStringList(), 77u });
+    waitForHintroStarts(1);
+    const ShimRecord hintro = shimRecord(hintroShim());
+    QCOMPARE(hintro.arguments, (QStringList { "--open-id", "Sega 32X/Doom " }));
+    QCOMPARE(hintro.environment.filter(QRegularExpression(QStringLiteral("^DESKTOP_STARTUP_ID=.*_TIME77$"))).size(), 1);
+}
+
+// Each call of a row, then one that opens Sonic CD: that is the only start there is, and the same
+// service answers it. What one call may ask is bounded; beyond the bounds it is refused.
+enum class Answer { Empty, Any, Refused, OneMetaEach };
+Q_DECLARE_METATYPE(Answer)
+
 void tst_SearchProvider::badInput_data()
 {
     QTest::addColumn<QByteArray>("interface");
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QVariantList>("args");
-    QTest::addColumn<bool>("empty");
+    QTest::addColumn<Answer>("answer");
     const QString longTerm(200000, QLatin1Char('a'));
     const QString longWords = QStringLiteral("a ").repeated(100000);
-    QStringList manyTerms;
-    for (int i = 0; i < 5000; ++i)
-        manyTerms.append(QStringLiteral("t%1").arg(i));
-    const QStringList manyDooms(5000, QStringLiteral("doom"));
+    const auto terms = [](int count, const char *word = nullptr) {
+        QStringList terms;
+        for (int i = 0; i < count; ++i)
+            terms.append(word ? QString::fromLatin1(word) : QStringLiteral("t%1").arg(i));
+        return terms;
+    };
     const QStringList pathIds = { "/bin/sh", "../../bin/sh", "DOS/../../../bin/sh", "DOS/Doom/../../etc/passwd",
                                   "DOS/Doom ", "dos/doom", "DOS/Doom\n", "", QString(QChar(0x202e)) + "DOS/Doom" };
-    // empty: the answer must be empty (any for those that find by a real title's word).
     const auto row = [](const char *name, const char *interface, const char *method, QVariantList args,
-                        bool empty = true) {
-        QTest::newRow(name) << QByteArray(interface) << QByteArray(method) << args << empty;
+                        Answer answer = Answer::Empty) {
+        QTest::newRow(name) << QByteArray(interface) << QByteArray(method) << args << answer;
     };
     row("empty term", kShell, "GetInitialResultSet", { QStringList { "" } });
-    row("200,000 characters", kShell, "GetInitialResultSet", { QStringList { longTerm } });
-    row("100,000 words of one letter", kShell, "GetInitialResultSet", { QStringList { longWords } }, false);
-    row("5,000 terms", kShell, "GetInitialResultSet", { manyTerms });
-    row("5,000 matching terms", kShell, "GetInitialResultSet", { manyDooms }, false);
-    row("subsearch of 5,000 ids", kShell, "GetSubsearchResultSet", { QStringList(5000, "DOS/Doom"), manyTerms });
-    row("metas of path-like ids", kShell, "GetResultMetas", { pathIds });
-    row("metas of a long id", kShell, "GetResultMetas", { QStringList { longTerm } });
+    row("a term of 256 characters", kShell, "GetInitialResultSet", { QStringList { QString(256, QLatin1Char('a')) } });
+    row("a term of 257 characters", kShell, "GetInitialResultSet", { QStringList { QString(257, QLatin1Char('a')) } },
+        Answer::Refused);
+    row("200,000 characters", kShell, "GetInitialResultSet", { QStringList { longTerm } }, Answer::Refused);
+    row("100,000 words of one letter", kShell, "GetInitialResultSet", { QStringList { longWords } }, Answer::Refused);
+    row("64 terms", kShell, "GetInitialResultSet", { terms(64) });
+    row("64 matching terms", kShell, "GetInitialResultSet", { terms(64, "doom") }, Answer::Any);
+    row("65 terms", kShell, "GetInitialResultSet", { terms(65, "doom") }, Answer::Refused);
+    row("5,000 terms", kShell, "GetInitialResultSet", { terms(5000) }, Answer::Refused);
+    row("subsearch of 1,000 ids", kShell, "GetSubsearchResultSet", { QStringList(1000, "DOS/Doom"), terms(64) });
+    row("subsearch of 1,001 ids", kShell, "GetSubsearchResultSet", { QStringList(1001, "DOS/Doom"), QStringList { "doom" } },
+        Answer::Refused);
+    row("subsearch of 65 terms", kShell, "GetSubsearchResultSet", { QStringList { "DOS/Doom" }, terms(65, "doom") },
+        Answer::Refused);
+    row("metas of path-like ids", kShell, "GetResultMetas", { pathIds }, Answer::OneMetaEach);
+    row("metas of 1,000 copies of one id", kShell, "GetResultMetas", { QStringList(1000, "DOS/Doom") }, Answer::OneMetaEach);
+    row("metas of 1,001 ids", kShell, "GetResultMetas", { QStringList(1001, "DOS/Doom") }, Answer::Refused);
+    // A message of 16 MB, within what the bus carries; answered in full it would be far beyond.
+    row("metas of 450,000 copies of one id", kShell, "GetResultMetas", { QStringList(450000, "Sega CD/Sonic CD") },
+        Answer::Refused);
+    row("metas of an id of 1,000 characters", kShell, "GetResultMetas", { QStringList { QString(1000, QLatin1Char('a')) } },
+        Answer::OneMetaEach);
+    row("metas of an id of 1,001 characters", kShell, "GetResultMetas", { QStringList { QString(1001, QLatin1Char('a')) } },
+        Answer::Refused);
     for (const QString &id : pathIds)
         QTest::newRow(qPrintable("activate " + id.toUtf8().toPercentEncoding()))
-            << QByteArray(kShell) << QByteArray("ActivateResult") << QVariantList { id, QStringList(), 0u } << true;
-    row("activate a long id", kShell, "ActivateResult", { longTerm, manyTerms, 0u });
-    row("runner: 200,000 characters", kRunner, "Match", { longTerm });
+            << QByteArray(kShell) << QByteArray("ActivateResult") << QVariantList { id, QStringList(), 0u } << Answer::Empty;
+    row("activate a long id", kShell, "ActivateResult", { longTerm, QStringList(), 0u }, Answer::Refused);
+    row("activate with 5,000 terms", kShell, "ActivateResult", { "Sega CD/Sonic CD", terms(5000), 0u }, Answer::Refused);
+    row("launch with 65 terms", kShell, "LaunchSearch", { terms(65), 0u }, Answer::Refused);
+    row("launch with a term of 257 characters", kShell, "LaunchSearch", { QStringList { QString(257, 'a') }, 0u },
+        Answer::Refused);
+    row("runner: 1,024 characters", kRunner, "Match", { QString(1024, QLatin1Char('a')) });
+    row("runner: 1,025 characters", kRunner, "Match", { QString(1025, QLatin1Char('a')) }, Answer::Refused);
+    row("runner: 200,000 characters", kRunner, "Match", { longTerm }, Answer::Refused);
     row("runner: empty", kRunner, "Match", { QString() });
     row("runner: path-like id", kRunner, "Run", { "/bin/sh", "" });
     row("runner: an action it does not offer", kRunner, "Run", { "Sega CD/Sonic CD", "/bin/sh" });
+    row("runner: a long id", kRunner, "Run", { longTerm, "" }, Answer::Refused);
     row("wrong signature", kShell, "ActivateResult", { 42 });
 }
 
@@ -363,37 +618,50 @@ void tst_SearchProvider::badInput()
     QFETCH(QByteArray, interface);
     QFETCH(QByteArray, method);
     QFETCH(QVariantList, args);
-    QFETCH(bool, empty);
+    QFETCH(Answer, answer);
+    addViewer();
     startBus(m_shimmed.prefix());
     call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
     const qint64 service = servicePid();
     QVERIFY(service > 0);
 
     const QDBusMessage reply = call(interface.constData(), method.constData(), args);
-    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
-                 || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs"),
-             qPrintable(reply.errorName() + ": " + reply.errorMessage()));
-    if (empty && method.endsWith("ResultSet"))
+    if (answer == Answer::Refused) {
+        QCOMPARE(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"));
+        QVERIFY2(reply.errorMessage().contains(QStringLiteral(" at most ")), qPrintable(reply.errorMessage()));
+    } else {
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage
+                     || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+                     || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs"),
+                 qPrintable(reply.errorName() + ": " + reply.errorMessage()));
+    }
+    if (answer == Answer::Empty && method.endsWith("ResultSet"))
         QCOMPARE(ids(reply), QStringList());
-    if (empty && method == "GetResultMetas")
-        QCOMPARE(metasOf(reply.arguments().value(0)), QList<QVariantMap>());
-    if (empty && method == "Match")
+    if (answer == Answer::Empty && method == "Match")
         QCOMPARE(matchesOf(reply.arguments().value(0)).size(), 0);
+    if (answer == Answer::OneMetaEach) {
+        const QStringList asked = args.value(0).toStringList();
+        const QList<QVariantMap> metas = metasOf(reply.arguments().value(0));
+        QCOMPARE(metas.size(), asked.size());
+        for (qsizetype i = 0; i < metas.size(); ++i)
+            QCOMPARE(metas[i].value(QStringLiteral("id")).toString(), asked[i]);
+    }
 
     call(kShell, "ActivateResult", { QStringLiteral("Sega CD/Sonic CD"), QStringList(), 0u });
-    waitForHintroStarts(1);
-    QCOMPARE(shimRecord(hintroShim()).arguments, (QStringList { "--open", "Sonic CD", "--system", "Sega CD" }));
+    waitForViewerStarts(1);
+    QCOMPARE(shimRecord(m_viewer).arguments, QStringList { sonicCdDocument() });
     QCOMPARE(servicePid(), service);                    // the same service answered throughout
 }
 
 void tst_SearchProvider::runner()
 {
+    addViewer();
     startBus(m_shimmed.prefix());
     const QList<RunnerMatch> matches = matchesOf(call(kRunner, "Match", { QStringLiteral("son cd") }).arguments().value(0));
     QCOMPARE(matches.size(), 1);
     QCOMPARE(matches[0].id, QStringLiteral("Sega CD/Sonic CD"));
     QCOMPARE(matches[0].text, QStringLiteral("Sonic CD"));
-    QCOMPARE(matches[0].icon, QStringLiteral("hintro"));
+    QCOMPARE(matches[0].icon, m_icon);
     QCOMPARE(matches[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega CD"));
     const QList<RunnerMatch> dooms = matchesOf(call(kRunner, "Match", { QStringLiteral("Doom") }).arguments().value(0));
     QCOMPARE(dooms.size(), 3);
@@ -408,8 +676,8 @@ void tst_SearchProvider::runner()
     QCOMPARE(matchesOf(actions.arguments().value(0)).size(), 0);
 
     call(kRunner, "Run", { QStringLiteral("DOS/Doom"), QString() });
-    waitForHintroStarts(1);
-    QCOMPARE(shimRecord(hintroShim()).arguments, (QStringList { "--open", "Doom", "--system", "DOS" }));
+    waitForViewerStarts(1);
+    QCOMPARE(shimRecord(m_viewer).arguments, QStringList { m_child->driveFolder() + QStringLiteral("/hintro/doom.txt") });
 }
 
 void tst_SearchProvider::endsWhenIdleAndStartsAgain()
@@ -430,6 +698,71 @@ void tst_SearchProvider::endsWhenIdleAndStartsAgain()
     QVERIFY(second > 0 && second != first);
 }
 
+// Calls about as far apart as the idle time: many come while a service is ending. Each is answered,
+// by the service that ends or by the one the bus starts after it.
+void tst_SearchProvider::idleEndLosesNoCall()
+{
+    startBus(m_real.prefix(), QStringLiteral("20"));
+    QSet<qint64> services;
+    for (int i = 0; i < 300; ++i) {
+        const QDBusMessage reply = call(kShell, "GetInitialResultSet", { QStringList { QStringLiteral("solitaire") } });
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage,
+                 qPrintable(QStringLiteral("call %1: %2: %3").arg(i).arg(reply.errorName(), reply.errorMessage())));
+        QCOMPARE(ids(reply), QStringList { QStringLiteral("Windows/Solitaire") });
+        services.insert(servicePid());
+        QTest::qWait(15 + i % 11);
+    }
+    QVERIFY2(services.size() > 10, qPrintable(QStringLiteral("only %1 services ended").arg(services.size())));
+}
+
+// A client that calls the service at its own address, learnt from the name (the shell's proxy
+// does), until it hears that the name has gone: the service still answers it for a while.
+void tst_SearchProvider::answersItsOwnAddressWhileEnding()
+{
+    startBus(m_real.prefix(), QStringLiteral("300"));
+    call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
+    const QString address = m_bus->connection().interface()->serviceOwner(m_service);
+    QVERIFY(address.startsWith(QLatin1Char(':')));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_bus->connection().interface()->isServiceRegistered(m_service).value(), 5000);
+    QDBusMessage message = QDBusMessage::createMethodCall(address, m_path, QLatin1String(kShell),
+                                                          QStringLiteral("GetInitialResultSet"));
+    message.setArguments({ QStringList { QStringLiteral("solitaire") } });
+    const QDBusMessage reply = m_bus->connection().call(message, QDBus::Block, 20000);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorName() + ": " + reply.errorMessage()));
+    QCOMPARE(ids(reply), QStringList { QStringLiteral("Windows/Solitaire") });
+}
+
+// HINTRO_SEARCH_IDLE_MS is the idle time only where it is a whole number of milliseconds above
+// nothing; otherwise the service waits its usual ten seconds.
+void tst_SearchProvider::idleTime_data()
+{
+    QTest::addColumn<QString>("idleMs");
+    QTest::addColumn<bool>("ends");                     // within two seconds of its last call
+    QTest::newRow("1000 ms") << "1000" << true;
+    QTest::newRow("0 is no idle time of nothing") << "0" << false;
+    QTest::newRow("negative") << "-1" << false;
+    QTest::newRow("not a number") << "1s" << false;
+}
+
+void tst_SearchProvider::idleTime()
+{
+    QFETCH(QString, idleMs);
+    QFETCH(bool, ends);
+    startBus(m_real.prefix(), idleMs);
+    call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
+    const qint64 service = servicePid();
+    QVERIFY(service > 0);
+    QTest::qWait(300);
+    call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
+    QCOMPARE(servicePid(), service);                    // a call within the idle time holds it off
+    if (ends) {
+        QTRY_VERIFY_WITH_TIMEOUT(!processStat(service).running(), 5000);
+    } else {
+        QTest::qWait(2000);
+        QVERIFY(processStat(service).running());
+    }
+}
+
 void tst_SearchProvider::endsWithItsBus()
 {
     startBus(m_real.prefix());
@@ -440,8 +773,46 @@ void tst_SearchProvider::endsWithItsBus()
     QTRY_VERIFY_WITH_TIMEOUT(!processStat(service).running(), 5000);
 }
 
-// The real hintro of the same prefix opens the document as the window's OK does.
-void tst_SearchProvider::opensTheDocumentThroughHintro()
+// Started where it cannot serve, the service says why in one line of its own, escaped, and ends
+// with status 1.
+void tst_SearchProvider::refusesToStart_data()
+{
+    QTest::addColumn<bool>("nameHeld");                 // by a service already running on the bus
+    QTest::addColumn<QString>("address");               // DBUS_SESSION_BUS_ADDRESS; "" for the bus's
+    QTest::addColumn<QString>("line");                  // what it writes, a regular expression
+    QTest::newRow("an escape and a line break in the bus address")
+        << false << QStringLiteral("unix:path=/nonexistent/bus%1b%5b31m%0ahintro-search-provider%3a%20forged")
+        << QStringLiteral(R"(^hintro-search-provider: no session bus: .*/nonexistent/bus\\e\[31m\\nhintro-search-provider: forged: .+$)");
+    QTest::newRow("the name held by another")
+        << true << QString()
+        << QStringLiteral(R"(^hintro-search-provider: cannot take %1 on the session bus: another process holds it \(process [0-9]+\)$)");
+}
+
+void tst_SearchProvider::refusesToStart()
+{
+    QFETCH(bool, nameHeld);
+    QFETCH(QString, address);
+    QFETCH(QString, line);
+    startBus(m_real.prefix());
+    if (nameHeld) {
+        call(kShell, "GetInitialResultSet", { QStringList { kAbc } });
+        QVERIFY(servicePid() > 0);
+    }
+    QProcessEnvironment env = m_child->env;
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address.isEmpty() ? m_bus->address() : address);
+    const ChildRun run = runChild(m_real.prefix() + QStringLiteral("/libexec/hintro/hintro-search-provider"), {}, env);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.errors.endsWith(QLatin1Char('\n')) && run.errors.count(QLatin1Char('\n')) == 1,
+             qPrintable(run.errors.toUtf8().toPercentEncoding(" :/()")));
+    const QString said = run.errors.chopped(1);
+    for (const QChar c : said)
+        QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f, qPrintable(said.toUtf8().toPercentEncoding(" :/()")));
+    const QRegularExpression expected(line.contains(QLatin1String("%1")) ? line.arg(QRegularExpression::escape(m_service)) : line);
+    QVERIFY2(expected.match(said).hasMatch(), qPrintable(said));
+}
+
+// The document opens as the window's OK opens it, in the letter case it has on disk.
+void tst_SearchProvider::opensTheDocumentAsOkDoes()
 {
     const QString viewer = m_child->addViewer(QStringLiteral("notepad.exe"), ShimEnd::AtOnce);
     m_child->addDocument(QStringLiteral("hintro/CDSONIC.TXT"));

@@ -120,6 +120,14 @@ def titles():
     print(len(selected), *labels_of(node))
 
 
+def selected():
+    """Each selected title, and whether it is in view: "NAME showing" or "NAME hidden"."""
+    node = find("list", "Titles")
+    for c in node:
+        if c is not None and c.getState().contains(pyatspi.STATE_SELECTED):
+            print(c.name, "showing" if c.getState().contains(pyatspi.STATE_SHOWING) else "hidden")
+
+
 def focused():
     app = program()
     if app is None:
@@ -197,6 +205,8 @@ def main(argv):
             press(argv[2])
         elif command == "titles":
             titles()
+        elif command == "selected":
+            selected()
         elif command == "focused":
             focused()
         elif command == "announced" and len(argv) == 3:
@@ -204,7 +214,7 @@ def main(argv):
         elif command == "message" and len(argv) == 3:
             message(argv[2])
         else:
-            print("usage: accessible_tree.py dump|main|about modal|about modeless|press NAME|titles|focused|announced SECONDS|message TITLE",
+            print("usage: accessible_tree.py dump|main|about modal|about modeless|press NAME|titles|selected|focused|announced SECONDS|message TITLE",
                   file=sys.stderr)
             return 2
     except Failed as failure:

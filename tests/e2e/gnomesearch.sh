@@ -14,29 +14,28 @@ set -euo pipefail
 cmake=${1:?usage: gnomesearch.sh CMAKE BUILD-DIR}
 build=${2:?usage: gnomesearch.sh CMAKE BUILD-DIR}
 
-tmp=$(mktemp -d)
-app= shell= system_bus= session_bus= logind= monitor=
-cleanup() {
-    end_processes $shell $monitor $logind $session_bus $system_bus
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-fail() {
-    echo "FAIL: $*"
-    echo "--- the shell said:"; grep -v '^$' "$tmp/shell.log" 2>/dev/null | tail -n 20 || true
-    exit 1
-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
+begin_run
+shell= system_bus= session_bus= logind= monitor=
+end_run() { end_processes $shell $monitor $logind $session_bus $system_bus; }
+on_failure() {
+    echo "--- the shell said:"; grep -v '^$' "$tmp/shell.log" 2>/dev/null | tail -n 20 || true
+    echo "--- the session bus and what it started said:"; tail -n 20 "$tmp/session.log" 2>/dev/null | cat -v || true
+}
 need gnome-shell gnome-shell
 need dbus-daemon dbus-daemon
 need dbus-monitor dbus-bin
 need gdbus libglib2.0-bin
 /usr/bin/python3 -c "import dbusmock" 2>/dev/null || fail "python3-dbusmock is missing: install the Debian package python3-dbusmock (scripts/install-deps installs it)"
 
-prefix=$tmp/usr
+prefix="$tmp/My Apps/it's café/usr"     # a space, a quote and a letter beyond ASCII, as a user's may have
 "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install: $(cat "$tmp/install.log")"
+# The names the shell knows the provider by, as its installed file gives them.
+provider_file=$(echo "$prefix"/share/gnome-shell/search-providers/*.ini)
+[[ -f $provider_file ]] || fail "the install holds no one search provider file: $provider_file"
+bus_name=$(sed -n 's/^BusName=//p' "$provider_file")
+desktop_id=$(sed -n 's/^DesktopId=//p' "$provider_file")
 mkdir -m 700 "$tmp/runtime"
 mkdir -p "$tmp/home" "$tmp/bin" "$tmp/drive_c/hintro"
 echo hints >"$tmp/drive_c/hintro/cdsonic.txt"
@@ -66,7 +65,7 @@ start_bus session; session_bus=$!
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$tmp/session")
 wait_until 10 dbus-send --system --print-reply --dest=org.freedesktop.login1 /org/freedesktop/login1 \
     org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "no stand-in logind: $(cat "$tmp/logind.log")"
-dbus-monitor --session "destination='org.quindral.hintro.SearchProvider'" "sender='org.quindral.hintro.SearchProvider'" \
+dbus-monitor --session "destination='$bus_name'" "sender='$bus_name'" \
     >"$tmp/monitor.log" 2>&1 &
 monitor=$!
 
@@ -79,7 +78,7 @@ wait_until 60 eval 'shell_eval 1 | grep -q "^(true,"' || fail "GNOME Shell did n
 ! grep -q 'Ignoring search provider.*hintro' "$tmp/shell.log" || fail "the shell ignores the search provider"
 
 results='Main.overview._overview.controls._searchController._searchResults'
-ours="$results._providers.find(p => p.id === 'org.quindral.hintro.desktop')"
+ours="$results._providers.find(p => p.id === '$desktop_id')"
 shell_eval 'Main.overview.show(); "shown"' >/dev/null
 wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show"
 shell_eval 'Main.overview.searchEntry.set_text("son cd"); "typed"' >/dev/null
@@ -99,4 +98,64 @@ echo "Enter opened notepad.exe on ${opened#1 }"
 for call in GetInitialResultSet GetResultMetas ActivateResult; do
     grep -q "member=$call" "$tmp/monitor.log" || fail "the shell never called $call"
 done
-echo "PASS: GNOME Shell found, showed and opened Sonic CD through the search provider"
+# What the service and the hintro it started printed went to the session bus's log.
+said=$(grep -E '^(hintro|hintro-search-provider): ' "$tmp/session.log" || true)
+[[ -z $said ]] || fail "the search service or hintro printed: $said"
+
+# --- Enter pressed as a key, on a keyboard of the shell's own: the time of the press reaches the
+# viewer as its start-up notice.
+shell_eval 'Main.overview.show(); "shown"' >/dev/null
+wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
+shell_eval 'Main.overview.searchEntry.set_text("son cd"); Main.overview.searchEntry.grab_key_focus(); "typed"' >/dev/null
+wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows no result of hintro: $(shown)"
+: >"$tmp/bin/notepad.exe.runs"
+press_enter='const { Clutter, GLib } = imports.gi;
+const keyboard = Clutter.get_default_backend().get_default_seat().create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+const now = GLib.get_monotonic_time();
+keyboard.notify_keyval(now, Clutter.KEY_Return, Clutter.KeyState.PRESSED);
+keyboard.notify_keyval(now + 20000, Clutter.KEY_Return, Clutter.KeyState.RELEASED); "pressed"'
+default_is() { shell_eval "const d = $results._defaultResult; d ? d.metaInfo.id : 'none'" | grep -qF "$1"; }
+wait_until 10 default_is "Sega CD/Sonic CD" || fail "Sonic CD is not the result Enter opens"
+shell_eval "$press_enter" >/dev/null
+wait_until 10 test -s "$tmp/bin/notepad.exe.runs" || fail "Enter pressed as a key opened nothing"
+notice=$(grep '^DESKTOP_STARTUP_ID=' "$tmp/bin/notepad.exe.env" || true)
+[[ $notice =~ ^DESKTOP_STARTUP_ID=hintro-search-provider-[0-9]+-[0-9]+_TIME[1-9][0-9]*$ ]] ||
+    fail "the viewer's start-up notice is '$notice'"
+echo "Enter pressed as a key; the viewer got $notice"
+
+# --- A title whose document is missing, with xdg-open standing in for the viewer: Enter is
+# answered by the shell's own notification, in the words of the window's box.
+rm "$tmp/bin/notepad.exe"
+add_viewer "$tmp/bin/xdg-open"
+notices() {   # each notification the shell's message tray holds: "SOURCE: TITLE | BODY"
+    shell_eval "Main.messageTray.getSources().map(s => s.notifications.map(n => s.title + ': ' + n.title + ' | ' + n.bannerBodyText).join('; ')).join('; ')" |
+        sed "s/^(true, '\"\(.*\)\"')\$/\1/"
+}
+shell_eval 'Main.overview.show(); "shown"' >/dev/null
+wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
+shell_eval 'Main.overview.searchEntry.set_text("solitaire"); "typed"' >/dev/null
+wait_until 15 eval 'shown | grep -q "^Windows/Solitaire: Solitaire, Windows — no document installed$"' ||
+    fail "the overview shows for solitaire: $(shown)"
+shell_eval "$results.activateDefault(); 'entered'" >/dev/null
+wait_until 10 eval 'notices | grep -q Solitaire' || fail "Enter on Solitaire brought no notification: $(notices); the service said: $(grep hintro "$tmp/session.log")"
+said=$(notices | sed 's/; /\n/g' | grep -F 'Solitaire (Windows)')
+missing='Cannot find the document c:\\\\hintro\\\\solitare.txt'
+[[ $said == *"Solitaire (Windows) | "*"$missing"*"goes into the folder $tmp/drive_c/hintro."* ]] ||
+    fail "the notification for Solitaire says: $said"
+[[ ! -s "$tmp/bin/xdg-open.runs" ]] || fail "a missing document was handed to xdg-open"
+echo "Enter on Solitaire, whose document is missing; the shell notified: $said"
+
+# --- The provider's own row, clicked: the window is started with what was typed. hintro is a
+# stand-in here that notes how it was started (the shell gives the search service no display).
+add_viewer "$prefix/bin/hintro"
+shell_eval 'Main.overview.show(); "shown"' >/dev/null
+wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
+shell_eval 'Main.overview.searchEntry.set_text("son cd"); "typed"' >/dev/null
+wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows no result of hintro: $(shown)"
+shell_eval "$ours.display.providerInfo.emit('clicked', 1); 'clicked'" >/dev/null
+wait_until 10 test -s "$prefix/bin/hintro.runs" || fail "the provider's row started nothing"
+launched=$(viewer_starts "$prefix/bin/hintro")
+[[ $launched == "4 --find -- son cd" ]] || fail "the provider's row started hintro as: $launched"
+notice=$(grep '^DESKTOP_STARTUP_ID=' "$prefix/bin/hintro.env" || true)
+echo "the provider's row started hintro ${launched#4 }${notice:+, with $notice}"
+echo "PASS: GNOME Shell found, showed and opened Sonic CD through the search provider, and told why Solitaire cannot open"

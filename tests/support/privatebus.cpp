@@ -4,7 +4,11 @@
 #include "outside.h"
 #include "outsidetext.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDeadlineTimer>
 #include <QDBusReply>
 #include <QDir>
 #include <QFile>
@@ -69,6 +73,76 @@ qint64 SessionBus::ownerPid(const QString &name) const
 {
     const QDBusReply<uint> pid = connection().interface()->servicePid(name);
     return pid.isValid() ? qint64(pid.value()) : 0;
+}
+
+NotificationServer::~NotificationServer()
+{
+    if (m_mock.state() != QProcess::NotRunning) {
+        m_mock.terminate();
+        if (!m_mock.waitForFinished(5000)) {
+            m_mock.kill();
+            m_mock.waitForFinished(5000);
+        }
+    }
+}
+
+QString NotificationServer::start(const SessionBus &bus, const QStringList &capabilities)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (runChild(python, { QStringLiteral("-c"), QStringLiteral("import dbusmock") }, userEnvironment()).status != 0)
+        return QStringLiteral("python3-dbusmock is missing: install the Debian package python3-dbusmock "
+                              "(scripts/install-deps installs it)");
+    m_bus = &bus;
+    QProcessEnvironment env = userEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    m_mock.setProcessEnvironment(env);
+    m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString parameters = QStringLiteral(R"({"capabilities": "%1"})").arg(capabilities.join(QLatin1Char(' ')));
+    m_mock.start(python, { QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
+                           QStringLiteral("--template"), QStringLiteral("notification_daemon"),
+                           QStringLiteral("--parameters"), parameters });
+    if (!m_mock.waitForStarted(5000))
+        return QStringLiteral("python3 -m dbusmock cannot be started");
+    QDeadlineTimer deadline(20000);
+    while (!bus.connection().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications"))) {
+        if (deadline.hasExpired() || m_mock.state() == QProcess::NotRunning)
+            return QStringLiteral("the notification service did not take its name on the bus");
+        m_mock.waitForFinished(50);
+    }
+    return {};
+}
+
+QList<Notification> NotificationServer::notifications() const
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+                                                      QStringLiteral("/org/freedesktop/Notifications"),
+                                                      QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"));
+    const QDBusMessage reply = m_bus->connection().call(ask, QDBus::Block, 10000);
+    QList<Notification> sent;
+    const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        qulonglong time = 0;
+        QString method;
+        QVariantList args;
+        calls.beginStructure();
+        calls >> time >> method >> args;
+        calls.endStructure();
+        if (method != QLatin1String("Notify") || args.size() != 8)
+            continue;
+        Notification n;
+        n.appName = args[0].toString();
+        n.replacesId = args[1].toUInt();
+        n.icon = args[2].toString();
+        n.summary = args[3].toString();
+        n.body = args[4].toString();
+        n.actions = qdbus_cast<QStringList>(args[5]);
+        n.hints = qdbus_cast<QVariantMap>(args[6]);
+        n.expireTimeout = args[7].toInt();
+        sent.append(n);
+    }
+    calls.endArray();
+    return sent;
 }
 
 DisplayRecorder::~DisplayRecorder()

@@ -10,6 +10,10 @@
 //                                       Wayland socket d.waylandSocket(); d.clients() are the
 //                                       processes that connected, as "PID ARGUMENTS", and the
 //                                       connections are closed at once
+//   NotificationServer n; n.start(bus)  a desktop's notification service on that bus
+//                                       (python3-dbusmock's notification_daemon template), its
+//                                       capabilities as given; n.notifications() each Notify
+//                                       it was sent, in order
 #pragma once
 
 #include "outside.h"
@@ -21,6 +25,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -38,6 +43,30 @@ private:
     QProcess m_daemon;
     QString m_address;
     QString m_connectionName;
+};
+
+// One Notify call as the notification service received it.
+struct Notification {
+    QString appName;
+    uint replacesId = 0;
+    QString icon, summary, body;
+    QStringList actions;
+    QVariantMap hints;
+    int expireTimeout = 0;
+};
+
+class NotificationServer
+{
+public:
+    ~NotificationServer();
+    // "" once it owns org.freedesktop.Notifications on `bus`, else why not.
+    QString start(const SessionBus &bus,
+                  const QStringList &capabilities = { QStringLiteral("body"), QStringLiteral("body-markup") });
+    QList<Notification> notifications() const;
+
+private:
+    const SessionBus *m_bus = nullptr;
+    QProcess m_mock;
 };
 
 class DisplayRecorder
