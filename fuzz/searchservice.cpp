@@ -25,8 +25,8 @@
 #include <unistd.h>
 
 namespace {
-const QString kService = QStringLiteral("org.quindral.hintro.SearchProvider");
-const QString kPath = QStringLiteral("/org/quindral/hintro/SearchProvider");
+const QString kService = QStringLiteral(HINTRO_SEARCH_BUS_NAME);
+const QString kPath = QStringLiteral(HINTRO_SEARCH_OBJECT_PATH);
 constexpr qint64 kMostMessage = qint64(1) << 27;       // 128 MiB, what any D-Bus message may be
 constexpr qint64 kMostArray = qint64(1) << 26;         // 64 MiB, what one array may hold
 constexpr int kAnswerMs = 5000;                        // an ordinary call is answered far sooner
