@@ -373,7 +373,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QVariant &value : reply.arguments())
         total += sizeOf(value, &largestArray);
     // What the service answers the desktop's search is shown as text: one line each.
-    if (reply.type() == QDBusMessage::ReplyMessage && !interface.startsWith(QLatin1String("org.freedesktop.")))
+    const bool busOwn = interface.startsWith(QLatin1String("org.freedesktop."))   // Introspect's XML has lines
+                     || QStringList{ QStringLiteral("Introspect"), QStringLiteral("Get"), QStringLiteral("GetAll"),
+                                     QStringLiteral("Set"), QStringLiteral("Ping") }.contains(member);
+    if (reply.type() == QDBusMessage::ReplyMessage && !busOwn)
         FUZZ_CHECK(g_notOneLine.isEmpty(), what + QStringLiteral(": ") + g_notOneLine);
     FUZZ_CHECK(total < kMostMessage && largestArray < kMostArray,
                what + QStringLiteral(": a reply of %1 bytes, an array of %2").arg(total).arg(largestArray));
