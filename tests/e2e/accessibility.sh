@@ -13,19 +13,7 @@ set -euo pipefail
 hintro=${1:?usage: accessibility.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-begin_run
-xvfb= wm= bus= a11y= app= listener=
-end_run() {
-    end_processes $app $wm $listener
-    end_accessibility_bus
-    end_processes $xvfb
-}
-on_failure() {
-    if [[ -n $app ]] && kill -0 "$app" 2>/dev/null; then
-        echo "--- the accessible tree now:"; tree dump 2>&1 || true
-    fi
-}
-need_accessibility
+begin_accessibility_run
 check() { local out; out=$(tree "$@" 2>&1) || fail "over AT-SPI ($*): $out"; }
 focused_has() { local now; now=$(tree focused) && grep -qxF "$1" <<<"$now"; }
 viewer=$tmp/bin/notepad.exe
@@ -147,14 +135,14 @@ keys shift+Tab
 wait_until 3 focused_has "push button Exit" || fail "on the strip, the focus is on: $(tree focused)"
 # Each move of the frame is announced, as a focus event for the picture now framed.
 tree announced 4 >"$tmp/announced" 2>&1 &
-listener=$!
+listener=$! also_end=$listener
 wait_until 5 grep -q listening "$tmp/announced" || fail "no listener for focus events: $(cat "$tmp/announced")"
 keys Right
 wait_until 3 focused_has "push button Vocabulary" || fail "after Right, the focus is on: $(tree focused)"
 focused_has "tool bar Toolbar" || fail "after Right, the focus is on: $(tree focused)"
 keys Left Right
 wait "$listener" || true
-listener=
+listener= also_end=
 [[ $(grep -v listening "$tmp/announced" | tr '\n' '/') == "push button Vocabulary/push button Exit/push button Vocabulary/" ]] ||
     fail "Right, Left, Right on the strip announced: $(tr '\n' '/' <"$tmp/announced")"
 keys space

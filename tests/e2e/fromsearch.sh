@@ -13,19 +13,7 @@ set -euo pipefail
 hintro=${1:?usage: fromsearch.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-begin_run
-xvfb= wm= bus= a11y= app=
-end_run() {
-    end_processes $app $wm
-    end_accessibility_bus
-    end_processes $xvfb
-}
-on_failure() {
-    if [[ -n $app ]] && kill -0 "$app" 2>/dev/null; then
-        echo "--- the accessible tree now:"; tree dump 2>&1 || true
-    fi
-}
-need_accessibility
+begin_accessibility_run
 start_x_server
 start_accessibility_bus
 start_window_manager

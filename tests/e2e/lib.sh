@@ -48,6 +48,24 @@ start_accessibility_bus() {
 }
 a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
 # What a script that reads the program over AT-SPI needs: the buses and the screen reader's side.
+# The opening of a run that reads the program over AT-SPI: begin_run, an end_run that ends the
+# program, the window manager and what $also_end names, then the accessibility bus and the X
+# server, an on_failure that shows the accessible tree while the program runs, and the needs.
+begin_accessibility_run() {
+    begin_run
+    xvfb= wm= bus= a11y= app= also_end=
+    end_run() {
+        end_processes $app $wm $also_end
+        end_accessibility_bus
+        end_processes $xvfb
+    }
+    on_failure() {
+        if [[ -n $app ]] && kill -0 "$app" 2>/dev/null; then
+            echo "--- the accessible tree now:"; tree dump 2>&1 || true
+        fi
+    }
+    need_accessibility
+}
 need_accessibility() {
     need xdotool xdotool
     need dbus-daemon dbus-daemon

@@ -12,14 +12,7 @@ set -euo pipefail
 hintro=${1:?usage: outsidetext.sh PATH/TO/hintro}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-begin_run
-xvfb= wm= bus= a11y= app=
-end_run() {
-    end_processes $app $wm
-    end_accessibility_bus
-    end_processes $xvfb
-}
-need_accessibility
+begin_accessibility_run
 viewer=$tmp/bin/notepad.exe
 
 start_x_server
