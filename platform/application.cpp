@@ -39,9 +39,12 @@ QList<HeldMessage> g_heldMessages;
 
 // The toolkit's messages may quote an argument or a variable, such as the platform or style
 // asked for, and a newline in it would end the line there: each message is shown as outside
-// text whole, so that one message is one line (its own line breaks as \n).
-QString shownAsText(const QString &message)
+// text whole, so that one message is one line (its own line breaks as \n). A line break that
+// ends it is left out: the message ends its line anyway.
+QString shownAsText(QString message)
 {
+    while (message.endsWith(QLatin1Char('\n')))
+        message.chop(1);
     return outsideText(message);
 }
 

@@ -347,6 +347,8 @@ void tst_OutsideText::toolkitMessageIsOneLine()
     QVERIFY2(std::ranges::any_of(lines, [&](const QString &l) { return l.contains(shown); }), qPrintable(hintro.errors()));
     QVERIFY2(std::ranges::none_of(lines, [](const QString &l) { return l.startsWith(u"hintro: forged"_s); }),
              qPrintable(hintro.errors()));
+    // A message's own last line break ends its line, not shown as an escape.
+    QVERIFY2(std::ranges::none_of(lines, [](const QString &l) { return l.endsWith(uR"(\n)"_s); }), qPrintable(hintro.errors()));
 }
 
 void tst_OutsideTextOnX::initTestCase()
