@@ -29,7 +29,7 @@ const QString kService = QStringLiteral(HINTRO_SEARCH_BUS_NAME);
 const QString kPath = QStringLiteral(HINTRO_SEARCH_OBJECT_PATH);
 constexpr qint64 kMostMessage = qint64(1) << 27;       // 128 MiB, what any D-Bus message may be
 constexpr qint64 kMostArray = qint64(1) << 26;         // 64 MiB, what one array may hold
-constexpr int kAnswerMs = 5000;                        // an ordinary call is answered far sooner
+constexpr int kAnswerMs = 5000;                        // beyond carrying it, a call is answered far sooner
 constexpr qsizetype kMostSent = qsizetype(24) << 20;   // what one input may send, all told
 
 // A child that ends when this process does, even by a crash.
@@ -367,7 +367,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        || (is("UnknownObject") && path == kPath);
         FUZZ_CHECK(!lost, what + QStringLiteral(": ") + error + QStringLiteral(" ") + reply.errorMessage());
     }
-    FUZZ_CHECK(ms <= kAnswerMs, what + QStringLiteral(": answered in %1 ms").arg(ms));
+    if (ms > kAnswerMs) {
+        // What a slow answer cost the service itself: less what carrying the same arguments to
+        // it costs, as for a ping, which a loaded machine or the sanitizers make slow too.
+        QDBusMessage ping = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                           QStringLiteral("Ping"));
+        ping.setArguments(args);
+        took.restart();
+        client.call(ping, QDBus::Block, kAnswerMs + 5000);
+        const qint64 carried = took.elapsed();
+        FUZZ_CHECK(ms - carried <= kAnswerMs,
+                   what + QStringLiteral(": answered in %1 ms, where carrying it takes %2 ms").arg(ms).arg(carried));
+    }
     qint64 largestArray = 0, total = 0;
     g_notOneLine.clear();
     for (const QVariant &value : reply.arguments())
