@@ -120,13 +120,15 @@ bool listTitles(const DriveFolder &drive)
         rows << documentOf(title.key);
         named << namedDocument(*rows.last());
     }
+    named << namedDocument(vocabulary());          // the book's, last: "vocabulary" is no system
     // With no drive folder, every document is missing: that has been said once, above.
-    const QList<DocumentFile> files = drive.path.isEmpty() ? QList<DocumentFile>(offered.size()) : documentFiles(drive, named);
+    const QList<DocumentFile> files = drive.path.isEmpty() ? QList<DocumentFile>(named.size()) : documentFiles(drive, named);
     QByteArray lines;
-    for (qsizetype i = 0; i < offered.size(); ++i) {
+    for (qsizetype i = 0; i < named.size(); ++i) {
         if (files[i].presence == DocumentFile::Refused)
             complain(files[i].refusal);
-        lines += listLine(offered[i], *rows[i], files[i]);
+        lines += i < offered.size() ? listLine(offered[i], *rows[i], files[i])
+                                    : listLine({ QStringLiteral("vocabulary"), QStringLiteral("Vocabulary") }, vocabulary(), files[i]);
     }
     return writeOutput(lines);
 }

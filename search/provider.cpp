@@ -58,6 +58,7 @@ QString SearchService::serve(const QDBusConnection &bus)
 
 bool SearchService::called(const QStringList &ids, const QStringList &terms, qsizetype longestTerm)
 {
+    m_answered = true;
     m_idle.start();
     const auto longerThan = [](const QStringList &texts, qsizetype most) {
         return std::any_of(texts.cbegin(), texts.cend(), [most](const QString &text) { return text.size() > most; });
@@ -101,6 +102,14 @@ void SearchService::end()
     QCoreApplication::quit();
 }
 
+// The runner sends Teardown after each of its sessions, also when this service has ended since
+// and the bus starts it again just for that: then it ends at once, as when idle.
+void SearchService::tornDown()
+{
+    if (!m_answered)
+        QMetaObject::invokeMethod(this, &SearchService::idleOver, Qt::QueuedConnection);
+}
+
 QList<qsizetype> SearchService::matching(const QStringList &typed) const
 {
     return titlesFound(searchWords(typed), m_titleWords);
@@ -131,6 +140,11 @@ DocumentFile SearchService::documentOf(const OfferedTitle &title) const
 {
     const Document &row = *::documentOf(title.key);
     return documentFile(m_host.drive, { QLatin1String(row.program), QLatin1String(row.path) });
+}
+
+QString SearchService::description(const OfferedTitle &title) const
+{
+    return documentPresent(title) ? title.system : title.system + QStringLiteral(" \u2014 no document installed");
 }
 
 // The title's own row of the document table, checked and started as the window's OK does it.
@@ -279,11 +293,8 @@ QList<QVariantMap> ShellSearchProvider::GetResultMetas(const QStringList &identi
                            { QStringLiteral("name"), QStringLiteral("Unknown title") },   // no result of this service
                            { QStringLiteral("gicon"), QLatin1String(kIcon) } };
         if (const OfferedTitle *title = m_service->titleOf(id)) {
-            const QString description = m_service->documentPresent(*title)
-                ? title->system
-                : title->system + QStringLiteral(" \u2014 no document installed");
             meta.insert(QStringLiteral("name"), shownTitle(*title));
-            meta.insert(QStringLiteral("description"), description);
+            meta.insert(QStringLiteral("description"), m_service->description(*title));
         }
         metas.append(metaOf[id] = meta);
     }
@@ -311,6 +322,12 @@ RunnerProvider::RunnerProvider(SearchService *service)
 {
 }
 
+// The end of a query session: the service keeps nothing of one, so there is nothing to clear.
+void RunnerProvider::Teardown()
+{
+    m_service->tornDown();
+}
+
 QList<RunnerAction> RunnerProvider::Actions()
 {
     m_service->called();
@@ -329,7 +346,7 @@ QList<RunnerMatch> RunnerProvider::Match(const QString &query)
         const bool whole = searchWords({ title.key }) == typed;
         matches.append({ resultId(title), shownTitle(title), QLatin1String(kIcon),
                          whole ? kExactMatch : kPossibleMatch, 1.0 - double(i) / double(found.size()),
-                         { { QStringLiteral("subtext"), title.system } } });
+                         { { QStringLiteral("subtext"), m_service->description(title) } } });
     }
     return matches;
 }

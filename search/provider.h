@@ -59,12 +59,14 @@ public:
     // Each call from the bus holds off the idle end, and says what it asks; false where that is
     // beyond the bounds above, and then the call has been answered with the error.
     bool called(const QStringList &ids = {}, const QStringList &terms = {}, qsizetype longestTerm = kLongestTerm);
+    void tornDown();                      // the runner's session is over: holds off nothing
     QList<qsizetype> matching(const QStringList &typed) const;
     QList<qsizetype> narrow(const QStringList &previousIds, const QStringList &typed) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
     // The title's document as hintro --list finds it: present, missing, or refused with the words why.
     DocumentFile documentOf(const OfferedTitle &title) const;
+    QString description(const OfferedTitle &title) const;   // its system, and whether it is installed
     void open(const OfferedTitle &title, const Activation &activation);
     void startWindow(const QStringList &terms, const Activation &activation);
     // KRunner's token for the next Run, which takes it; a token that is no printable ASCII,
@@ -84,6 +86,7 @@ private:
     QDBusConnection m_bus { QString() };
     QTimer m_idle;
     bool m_nameGiven = false;             // the bus name is given up: the service is ending
+    bool m_answered = false;              // a call other than the runner's Teardown has come
     Notifier m_notifier;
     QString m_runnerToken;
     int m_starts = 0;
@@ -135,6 +138,7 @@ public:
     explicit RunnerProvider(SearchService *service);
 
 public slots:
+    void Teardown();
     QList<RunnerAction> Actions();
     QList<RunnerMatch> Match(const QString &query);
     void Run(const QString &matchId, const QString &actionId);

@@ -54,17 +54,19 @@ void makeEntries(const ChildSetup &setup, const QStringList &entries)
     }
 }
 
-// The titles the window offers, each with its DOS path.
+// The documents --list names, each with its DOS path: the titles the window offers, in its
+// order, then the book's vocabulary on a line of its own.
 struct Offered {
     QString system;
     QString key;
     QString document;
 };
-QList<Offered> offeredTitles()
+QList<Offered> listedDocuments()
 {
     QList<Offered> offered;
     for (const expected::Offered &title : expected::offeredTitles())
         offered.append({ title.system, title.key, expected::commandLineOf(title.key).section(u' ', 1) });
+    offered.append({ u"vocabulary"_s, u"Vocabulary"_s, uR"(c:\hintro\vocab.txt)"_s });
     return offered;
 }
 
@@ -109,7 +111,7 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
     QTest::addColumn<QStringList>("changed");      // the lines that differ from "missing, where the window looks"
     QTest::addColumn<QStringList>("errors");       // stderr, a line each
 
-    const QList<Offered> offered = offeredTitles();
+    const QList<Offered> offered = listedDocuments();
     QStringList stored, storedFound, upper, upperFound;
     for (const Offered &title : offered) {
         const QString file = fileNameOf(title.document);
@@ -193,8 +195,8 @@ void tst_ListOpen::listsEveryOfferedTitle_data()
         << QStringList{};
 }
 
-// One line a title, tab-separated, in the window's order, also with no display; a file is
-// found with the letter case and links the window's start finds it with.
+// One line a title, tab-separated, in the window's order, then the vocabulary's, also with no
+// display; a file is found with the letter case and links the window's start finds it with.
 void tst_ListOpen::listsEveryOfferedTitle()
 {
     QFETCH(QStringList, entries);
@@ -207,7 +209,7 @@ void tst_ListOpen::listsEveryOfferedTitle()
     const ChildRun run = runChild(kProgram, { u"--list"_s }, environmentOf(setup));
 
     QStringList expectedLines;
-    for (const Offered &title : offeredTitles()) {
+    for (const Offered &title : listedDocuments()) {
         const QString missing = missingLine(title, documentFolder);
         const QString prefix = missing.section(u'\t', 0, 1) + u'\t';
         const auto other = std::ranges::find_if(changed, [&](const QString &l) { return l.startsWith(prefix); });
@@ -235,7 +237,7 @@ void tst_ListOpen::listsWhatItMayNotEnter()
     QFETCH(QString, withheld);
     ChildSetup setup;
     QStringList entries;
-    for (const Offered &title : offeredTitles())
+    for (const Offered &title : listedDocuments())
         entries << u"drive_c/hintro/"_s + fileNameOf(title.document);
     makeEntries(setup, entries);
     const QByteArray folder = QFile::encodeName(setup.path(withheld));
@@ -262,7 +264,7 @@ void tst_ListOpen::listsWhatItMayNotEnter()
     QVERIFY2(hintro.finished(20000), "the program went on running");
 
     QStringList lines, errors;
-    for (const Offered &title : offeredTitles()) {
+    for (const Offered &title : listedDocuments()) {
         const QString words = u"Cannot open the document %1: the folder %2 cannot be entered: Permission denied."_s
                                   .arg(title.document, setup.path(withheld));
         lines << QString(missingLine(title)).replace(u"{root}"_s, setup.path()).replace(u"\tmissing"_s, u"\trefused\t"_s + words);

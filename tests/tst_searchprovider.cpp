@@ -21,20 +21,6 @@ namespace {
 constexpr char kShell[] = "org.gnome.Shell.SearchProvider2";
 constexpr char kRunner[] = "org.kde.krunner1";
 
-// A prefix with the build installed into it, as cmake --install puts it there: one as a user's
-// may be, with a space, a quote and a letter beyond ASCII, that the bus starts the service from.
-struct Installed {
-    QTemporaryDir dir;
-    QString prefix() const { return dir.filePath(QStringLiteral("My Apps/it's caf\u00e9/usr")); }
-    QString install() const
-    {
-        const ChildRun run = runChild(QStringLiteral(CMAKE_COMMAND),
-                                      { QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
-                                        QStringLiteral("--prefix"), prefix() }, userEnvironment(), 60000);
-        return run.status == 0 ? QString() : QStringLiteral("cmake --install failed: ") + run.errors;
-    }
-};
-
 struct RunnerMatch {
     QString id, text, icon;
     int type = 0;
@@ -74,18 +60,6 @@ QString mapsOf(qint64 pid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     return maps.open(QIODevice::ReadOnly) ? QString::fromLatin1(maps.readAll()) : QString();
-}
-
-// The value of KEY= in an installed key file; "" where it has none.
-QString keyOf(const QString &file, const QString &key)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : in.readAll().split('\n'))
-        if (line.startsWith(key.toUtf8() + '='))
-            return QString::fromUtf8(line.mid(key.size() + 1));
-    return QString();
 }
 
 const QString kAbc = QStringLiteral("abc");
@@ -144,7 +118,7 @@ private:
     QString sonicCdDocument() const { return m_child->driveFolder() + QStringLiteral("/hintro/cdsonic.txt"); }
     void waitForViewerStarts(int count);
 
-    Installed m_real, m_shimmed;
+    InstalledTree m_real, m_shimmed;
     // The names the installed shell's file gives, and the icon of the entry it names.
     QString m_service, m_path, m_icon;
     QString m_viewer;
@@ -156,7 +130,7 @@ private:
 void tst_SearchProvider::initTestCase()
 {
     qDBusRegisterMetaType<QList<QVariantMap>>();
-    for (Installed *tree : { &m_real, &m_shimmed })
+    for (InstalledTree *tree : { &m_real, &m_shimmed })
         if (const QString problem = tree->install(); !problem.isEmpty())
             QFAIL(qPrintable(problem));
     const QString share = m_real.prefix() + QStringLiteral("/share/");
@@ -662,12 +636,12 @@ void tst_SearchProvider::runner()
     QCOMPARE(matches[0].id, QStringLiteral("Sega CD/Sonic CD"));
     QCOMPARE(matches[0].text, QStringLiteral("Sonic CD"));
     QCOMPARE(matches[0].icon, m_icon);
-    QCOMPARE(matches[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega CD"));
+    QCOMPARE(matches[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega CD \u2014 no document installed"));
     const QList<RunnerMatch> dooms = matchesOf(call(kRunner, "Match", { QStringLiteral("Doom") }).arguments().value(0));
     QCOMPARE(dooms.size(), 3);
     QCOMPARE(dooms[0].text, QStringLiteral("Doom"));
-    QCOMPARE(dooms[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega 32X"));
-    QCOMPARE(dooms[1].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("DOS"));
+    QCOMPARE(dooms[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Sega 32X \u2014 no document installed"));
+    QCOMPARE(dooms[1].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("DOS \u2014 no document installed"));
     QVERIFY(dooms[0].relevance > dooms[2].relevance);
 
     const QDBusMessage actions = call(kRunner, "Actions", {});

@@ -214,6 +214,9 @@ echo "--- What Orca said, key by key:"
 cat "$transcript"
 (( ${#missed[@]} == 0 )) || { printf 'FAIL: %s\n' "${missed[@]}"; exit 1; }
 # Qt's own interface of the drop-down's open list does not count the list's viewport among its
-# children, and says so each time Orca asks where in it the viewport stands.
-expect_quiet_program '^WARNING QAccessibleTable::indexOfChild Fix my children\.\.\. QAccessible::Client ""$'
+# children, and says so each time Orca asks where in it the viewport stands. And Qt's bridge
+# hands each key to the screen reader first and waits a while for its answer: on a loaded
+# machine Orca may answer late, the key goes on to the window all the same, and the bridge says so.
+expect_quiet_program '^WARNING QAccessibleTable::indexOfChild Fix my children\.\.\. QAccessible::Client ""$' \
+    '^QSpiApplication::keyEventError  "org\.freedesktop\.DBus\.Error\.NoReply" "Did not receive a reply\..*"$'
 echo "screenreader: all checks passed"

@@ -10,8 +10,10 @@
 #include <QDBusMetaType>
 #include <QDeadlineTimer>
 #include <QDBusReply>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QUuid>
 #include <sys/socket.h>
@@ -212,4 +214,64 @@ QStringList DisplayRecorder::clients()
             accept(*server);
         }
     return m_clients;
+}
+
+QString InstalledTree::install() const
+{
+    const ChildRun run = runChild(QStringLiteral(CMAKE_COMMAND),
+                                  { QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"), prefix() },
+                                  userEnvironment(), 60000);
+    return run.status == 0 ? QString() : QStringLiteral("cmake --install failed: ") + run.errors;
+}
+
+QString keyOf(const QString &file, const QString &key)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : in.readAll().split('\n'))
+        if (line.startsWith(key.toUtf8() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    return QString();
+}
+
+RunnerClient::~RunnerClient()
+{
+    m_client.closeWriteChannel();
+    if (!m_client.waitForFinished(5000)) {
+        m_client.kill();
+        m_client.waitForFinished(5000);
+    }
+}
+
+QString RunnerClient::start(const QProcessEnvironment &env)
+{
+    // Built only where KRunner's library is installed (tests/CMakeLists.txt).
+    if (!QFileInfo(QStringLiteral(KRUNNER_CLIENT)).isExecutable())
+        return missingPackage(QStringLiteral("KRunner's library for the runner test"), QStringLiteral("libkf5runner-dev"));
+    QProcessEnvironment clientEnv = env;
+    clientEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_client.setProcessEnvironment(clientEnv);
+    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_client.start(QStringLiteral(KRUNNER_CLIENT), {});
+    return m_client.waitForStarted(5000) ? QString() : QStringLiteral("krunnerclient cannot be started");
+}
+
+QStringList RunnerClient::ask(const QString &command, int timeoutMs)
+{
+    m_client.write(command.toUtf8() + '\n');
+    QStringList lines;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        while (m_client.canReadLine()) {
+            const QString line = QString::fromUtf8(m_client.readLine()).chopped(1);
+            if (line == QLatin1String("done"))
+                return lines;
+            lines.append(line);
+        }
+        if (m_client.state() == QProcess::NotRunning)
+            return lines << QStringLiteral("error: krunnerclient ended");
+        m_client.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+    return lines << QStringLiteral("error: no answer to ") + command;
 }

@@ -14,6 +14,14 @@
 //                                       (python3-dbusmock's notification_daemon template), its
 //                                       capabilities as given; n.notifications() each Notify
 //                                       it was sent, in order
+//   InstalledTree t; t.install()        the build installed into a temporary prefix t.prefix(),
+//                                       as cmake --install puts it there: one as a user's may
+//                                       be, with a space, a quote and a letter beyond ASCII
+//   keyOf(file, key)                    the value of KEY= in an installed key file
+//   RunnerClient k; k.start(env)        KRunner's own library (KF5) loading the runners it finds
+//                                       in `env`'s data folders, as Plasma's KRunner does;
+//                                       k.ask("query son cd") its answer lines (see
+//                                       tests/krunnerclient/main.cpp)
 #pragma once
 
 #include "outside.h"
@@ -84,4 +92,30 @@ private:
     DisplayLock m_lock;
     std::unique_ptr<QLocalServer> m_x, m_xAbstract, m_wayland;
     QStringList m_clients;
+};
+
+class InstalledTree
+{
+public:
+    QString install() const;                          // "" on success, else why not
+    QString prefix() const { return m_dir.filePath(QStringLiteral("My Apps/it's caf\u00e9/usr")); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// "" where the file has no such key.
+QString keyOf(const QString &file, const QString &key);
+
+class RunnerClient
+{
+public:
+    ~RunnerClient();
+    QString start(const QProcessEnvironment &env);    // "" on success, else why not
+    // The lines the client answers a command with, up to its "done"; an "error: ..." line
+    // where it timed out or ended.
+    QStringList ask(const QString &command, int timeoutMs = 30000);
+
+private:
+    QProcess m_client;
 };
