@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 DEPS = scripts/install-deps
 CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
-.PHONY: all deps build run test test-sanitize bench bench-check profile package package-check package-install-check install uninstall clean
+.PHONY: all deps build run test test-sanitize fuzz bench bench-check profile package package-check package-install-check install uninstall clean
 
 all: build
 
@@ -90,5 +90,18 @@ test-sanitize:
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 
+# make fuzz: each fuzz target (fuzz/) under libFuzzer for FUZZ_SECONDS, side by side, built with
+# clang, AddressSanitizer and UndefinedBehaviorSanitizer in its own folder; fails on any finding.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_FLAGS := -fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+
+fuzz:
+	@$(DEPS) run build fuzz
+	cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DHINTRO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-15 \
+	    "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)

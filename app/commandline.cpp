@@ -98,14 +98,14 @@ QByteArray typedOption(const QStringList &arguments, char **argv, const QString 
             return typed.left(typed.contains('=') ? typed.indexOf('=') : typed.size());
         }
     }
-    return '-' + name.toLocal8Bit();
+    return '-' + keptBytes(name);
 }
 
 // An argument as the user typed it, byte for byte.
 QByteArray typedArgument(const QStringList &arguments, char **argv, const QString &argument)
 {
     const qsizetype at = arguments.indexOf(argument, 1);
-    return at > 0 ? QByteArray(argv[at]) : argument.toLocal8Bit();
+    return at > 0 ? QByteArray(argv[at]) : keptBytes(argument);
 }
 
 CommandLine usageError(QString problem)
@@ -182,7 +182,7 @@ CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &envi
     argc = std::min(argc, find + 1);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(textKeepingBytes(argv[i]));   // --open $'caf\xe9' keeps its \xe9
     QCommandLineParser parser;
     describeOptions(parser, false, {});
     if (!parser.parse(arguments)) {
@@ -224,20 +224,20 @@ CommandLine readCommandLine(int argc, char **argv, const QList<QByteArray> &envi
             continue;
         }
         for (const QString &value : parser.values(name))
-            line.toolkitArguments << option << value.toLocal8Bit();
+            line.toolkitArguments << option << keptBytes(value);
     }
 
     const QString display = QStringLiteral("display");
     if (parser.isSet(display)) {
         line.displaySource = CommandLine::DisplaySource::Option;
-        line.display = parser.values(display).constLast().toLocal8Bit();
+        line.display = keptBytes(parser.values(display).constLast());
     } else if (const auto named = process::variable(environment, "DISPLAY")) {
         line.displaySource = CommandLine::DisplaySource::Environment;
         line.display = *named;
     }
     const QString platform = QStringLiteral("platform");
     if (parser.isSet(platform))
-        line.platform = parser.values(platform).constLast().toLocal8Bit();
+        line.platform = keptBytes(parser.values(platform).constLast());
     else
         line.platform = process::variable(environment, "QT_QPA_PLATFORM").value_or(QByteArray());
     line.themeChosen = parser.isSet(QStringLiteral("platformtheme"))

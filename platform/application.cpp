@@ -37,14 +37,15 @@ QString g_unnamedDisplay;
 QByteArray g_display;                     // as named, byte for byte
 QList<HeldMessage> g_heldMessages;
 
-// The toolkit's messages at start may quote an argument, such as the platform asked for: each
-// of their lines is shown as outside text.
-QString shownAsText(const QString &message)
+// The toolkit's messages may quote an argument or a variable, such as the platform or style
+// asked for, and a newline in it would end the line there: each message is shown as outside
+// text whole, so that one message is one line (its own line breaks as \n). A line break that
+// ends it is left out: the message ends its line anyway.
+QString shownAsText(QString message)
 {
-    QStringList lines = message.split(QLatin1Char('\n'));
-    for (QString &line : lines)
-        line = outsideText(line);
-    return lines.join(QLatin1Char('\n'));
+    while (message.endsWith(QLatin1Char('\n')))
+        message.chop(1);
+    return outsideText(message);
 }
 
 void passOnHeldMessages()
@@ -68,7 +69,7 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
         return;
     }
     if (!message.contains(QLatin1String("platform plugin"))) {
-        g_previousHandler(type, context, message);
+        g_previousHandler(type, context, shownAsText(message));
         return;
     }
     for (const HeldMessage &m : std::as_const(g_heldMessages)) {
@@ -116,7 +117,7 @@ void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, cons
         std::fflush(stderr);
         std::_Exit(1);
     }
-    g_previousHandler(type, context, message);
+    g_previousHandler(type, context, shownAsText(message));
 }
 
 // Qt 6.4 paints a long run of spans in parts on its global thread pool and waits for every part.

@@ -111,8 +111,9 @@ Reached follow(const QByteArray &path, const Reached &from = {})
     int links = from.links;
     for (;;) {
         // A target walked to its end is done only once its last component is: a link there
-        // is still part of it.
-        while (!walking.empty() && walking.back().at >= walking.back().target.size())
+        // is still part of it. One that ends in "/" has an empty last component, which asks
+        // for a folder as "." does.
+        while (!walking.empty() && walking.back().at > walking.back().target.size())
             walking.pop_back();
         if (walking.empty())
             return { reached.isEmpty() ? QByteArray("/") : reached, Reached::None, links };
@@ -122,10 +123,15 @@ Reached follow(const QByteArray &path, const Reached &from = {})
             end = top.target.size();
         const QByteArray component = top.target.mid(top.at, end - top.at);
         top.at = end + 1;
-        if (component.isEmpty() || component == ".")
-            continue;
-        if (component == "..") {
-            reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
+        if (component.isEmpty() || component == "." || component == "..") {
+            // The kernel goes on only from a folder: after a file, or nothing, "/", "." and
+            // ".." reach nothing, and the walk keeps them as written, so that the path it
+            // names reaches nothing either.
+            struct stat info;
+            if (!reached.isEmpty() && (::stat(reached.constData(), &info) != 0 || !S_ISDIR(info.st_mode)))
+                reached += component == ".." ? "/.." : "/.";
+            else if (component == "..")
+                reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
             continue;
         }
         const QByteArray next = reached + '/' + component;

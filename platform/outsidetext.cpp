@@ -86,6 +86,14 @@ int sequenceAt(const QByteArray &bytes, qsizetype at, char32_t &c)
     c = value;
     return length;
 }
+
+// The lone surrogates that stand for a byte that is no UTF-8: U+DC80-U+DCFF, as bytes 0x80-0xff.
+// Only where they are alone: the low half of a pair is no byte.
+constexpr char16_t kKeptByte = 0xdc00;
+bool isKeptByte(QChar unit)
+{
+    return unit.unicode() >= kKeptByte + 0x80 && unit.unicode() <= kKeptByte + 0xff;
+}
 } // namespace
 
 QString outsideText(const QByteArray &bytes)
@@ -117,9 +125,51 @@ QString outsideText(const QString &text)
         if (unit.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
             appendShown(shown, QChar::surrogateToUcs4(unit, text[at + 1]));
             ++at;
+        } else if (isKeptByte(unit)) {
+            appendHex(shown, R"(\x)", unit.unicode() - kKeptByte, 2);
         } else {
             appendShown(shown, unit.unicode());
         }
     }
     return shown;
+}
+
+QString textKeepingBytes(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        char32_t c;
+        if (const int length = sequenceAt(bytes, at, c)) {
+            if (QChar::requiresSurrogates(c))
+                text.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
+            else
+                text += QChar(char16_t(c));
+            at += length;
+        } else {
+            text += QChar(char16_t(kKeptByte + uchar(bytes[at])));
+            ++at;
+        }
+    }
+    return text;
+}
+
+QByteArray keptBytes(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype from = 0;                       // the start of the run of text not yet encoded
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate()) {
+            ++at;                             // a pair, whose low half is no byte
+            continue;
+        }
+        if (at < text.size() && !isKeptByte(text[at]))
+            continue;
+        bytes += QStringView(text).sliced(from, at - from).toUtf8();
+        if (at < text.size())
+            bytes += char(text[at].unicode() - kKeptByte);
+        from = at + 1;
+    }
+    return bytes;
 }

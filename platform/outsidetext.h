@@ -15,5 +15,13 @@
 //   \\                         a backslash
 // Every escape reads back to exactly one character or byte, so the bytes can be told exactly.
 QString outsideText(const QByteArray &bytes);
-// Text that is already decoded; a lone surrogate is shown as \ud800.
+// Text that is already decoded; a lone surrogate is shown as \ud800, but for one that
+// textKeepingBytes() made of a byte that is no UTF-8: that is shown as the byte, \xe9.
 QString outsideText(const QString &text);
+
+// Bytes as text that keeps every byte, for what is read as text but must be told or handed on
+// by its bytes (an argument, say): UTF-8 is decoded, and each byte that is no part of UTF-8
+// becomes the lone surrogate U+DC00 + byte, which no UTF-8 decodes to. keptBytes() gives the
+// bytes back exactly; outsideText() shows the text as it shows the bytes.
+QString textKeepingBytes(const QByteArray &bytes);
+QByteArray keptBytes(const QString &text);

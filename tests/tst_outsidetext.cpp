@@ -33,6 +33,12 @@ private slots:
     void toolkitReasonShowsArgumentsAsText();
     void argumentsByTheirBytes_data();
     void argumentsByTheirBytes();
+    void valuesKeepTheirBytes_data();
+    void valuesKeepTheirBytes();
+    void typedBytesQuoted_data();
+    void typedBytesQuoted();
+    void toolkitMessageIsOneLine_data();
+    void toolkitMessageIsOneLine();
 };
 
 // The built program on a real X server.
@@ -84,11 +90,16 @@ void tst_OutsideText::fromBytes_data()
     QTest::newRow("neighbours of the marks") << QByteArray("\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5") << u"\u200d\u202f\u2065"_s;
 }
 
+// Each row also read as text that keeps its bytes, as the command line reads its arguments:
+// shown the same, and its bytes given back exactly.
 void tst_OutsideText::fromBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
     QCOMPARE(outsideText(bytes), shown);
+    const QString text = textKeepingBytes(bytes);
+    QCOMPARE(outsideText(text), shown);
+    QCOMPARE(keptBytes(text), bytes);
 }
 
 void tst_OutsideText::fromText_data()
@@ -101,6 +112,7 @@ void tst_OutsideText::fromText_data()
     QTest::newRow("backslash")        << u"c:\\x"_s << R"(c:\\x)";
     QTest::newRow("lone surrogate")   << QString(QChar(0xd800)) + u"x"_s << R"(\ud800x)";
     QTest::newRow("surrogate pair")   << u"📖"_s << u"📖"_s;
+    QTest::newRow("a kept byte")      << QString(QChar(0xdce9)) + u"x"_s << R"(\xe9x)";
 }
 
 void tst_OutsideText::fromText()
@@ -209,6 +221,134 @@ void tst_OutsideText::argumentsByTheirBytes()
     const CommandLine line = readCommandLine(2, argv, {});
     QCOMPARE(line.action, CommandLine::Action::UsageError);
     QCOMPARE(line.problem, problem);
+}
+
+void tst_OutsideText::valuesKeepTheirBytes_data()
+{
+    QTest::addColumn<QList<QByteArray>>("args");
+    QTest::addColumn<QString>("title");            // as shown; "" for none
+    QTest::addColumn<QString>("system");           // as shown; "" for none
+    QTest::addColumn<QList<QByteArray>>("toolkit");
+    QTest::addColumn<QByteArray>("display");
+    QTest::newRow("--open")
+        << QList<QByteArray>{ "--open", "caf\xe9 doom" } << uR"(caf\xe9 doom)"_s << u""_s
+        << QList<QByteArray>{} << QByteArray();
+    QTest::newRow("--open=")
+        << QList<QByteArray>{ "--open=\xff\xfe" } << uR"(\xff\xfe)"_s << u""_s << QList<QByteArray>{} << QByteArray();
+    QTest::newRow("--system")
+        << QList<QByteArray>{ "--open", "doom", "--system", "d\xffs" } << u"doom"_s << uR"(d\xffs)"_s
+        << QList<QByteArray>{} << QByteArray();
+    QTest::newRow("a cut sequence and a surrogate")
+        << QList<QByteArray>{ "--open", "\xe2\x80 \xed\xa0\x80" } << uR"(\xe2\x80 \xed\xa0\x80)"_s << u""_s
+        << QList<QByteArray>{} << QByteArray();
+    QTest::newRow("-platform, -style")
+        << QList<QByteArray>{ "-platform", "xcb:\xe9", "-style=\xc0\xaf" } << u""_s << u""_s
+        << QList<QByteArray>{ "-platform", "xcb:\xe9", "-style", "\xc0\xaf" } << QByteArray();
+    QTest::newRow("-display")
+        << QList<QByteArray>{ "-display", ":1\xff" } << u""_s << u""_s
+        << QList<QByteArray>{ "-display", ":1\xff" } << QByteArray(":1\xff");
+}
+
+// What --open, --system and the toolkit's options are given keeps its bytes: a title in no
+// UTF-8 is shown by them, and the toolkit is handed what was typed.
+void tst_OutsideText::valuesKeepTheirBytes()
+{
+    QFETCH(QList<QByteArray>, args);
+    QFETCH(QString, title);
+    QFETCH(QString, system);
+    QFETCH(QList<QByteArray>, toolkit);
+    QFETCH(QByteArray, display);
+    args.prepend("hintro");
+    std::vector<char *> argv;
+    for (QByteArray &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const CommandLine line = readCommandLine(int(args.size()), argv.data(), {});
+    QCOMPARE_NE(line.action, CommandLine::Action::UsageError);
+    QCOMPARE(outsideText(line.title), title);
+    QCOMPARE(line.system ? outsideText(*line.system) : QString(), system);
+    QCOMPARE(line.toolkitArguments, toolkit);
+    QCOMPARE(line.display, display);
+}
+
+void tst_OutsideText::typedBytesQuoted_data()
+{
+    QTest::addColumn<QString>("args");             // printf(1) format of the arguments, one a line
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");             // all of stderr
+    QTest::newRow("--open") << uR"(--open\ncaf\351 doom)"_s << 2
+        << uR"(hintro: no list offers the title 'caf\xe9 doom'; 'hintro --list' shows the titles)"_s + u"\n"_s;
+    QTest::newRow("--system") << uR"(--open\ndoom\n--system\nd\377s)"_s << 2
+        << uR"(hintro: no system 'd\xffs' for the title 'doom'; the systems are Sega Genesis, Sega CD, Sega 32X, DOS, Windows)"_s + u"\n"_s;
+    QTest::newRow("-display") << uR"(-display\n:1\377)"_s << 1 << uR"(hintro: cannot open display :1\xff)"_s + u"\n"_s;
+}
+
+// The built program quotes a title, system or display in no UTF-8 by the bytes typed: two that
+// differ are never told the same.
+void tst_OutsideText::typedBytesQuoted()
+{
+    QFETCH(QString, args);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    ChildSetup setup;
+    setup.env.remove(u"DISPLAY"_s);
+    // The arguments' bytes are made by the shell: QProcess would encode them as text.
+    const QString script = uR"(IFS='
+'; exec "$0" $(printf '%b' "$1"))"_s;
+    const ChildRun run = runChild(u"/bin/sh"_s, { u"-c"_s, script, QStringLiteral(HINTRO_BINARY), args }, setup.env);
+    QCOMPARE(run.errors, said);
+    QCOMPARE(run.status, status);
+}
+
+void tst_OutsideText::toolkitMessageIsOneLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("variable");         // set to `value`; "" for none
+    QTest::addColumn<QString>("value");            // FOLDER: the setup's folder
+    QTest::addColumn<QString>("shown");            // in one line of stderr
+    const QString forged = u"x\nhintro: forged"_s;
+    const QStringList offscreen{ u"-platform"_s, u"offscreen"_s };
+    QTest::newRow("QT_STYLE_OVERRIDE") << offscreen << u"QT_STYLE_OVERRIDE"_s << forged
+        << uR"(QApplication: invalid style override 'x\nhintro: forged' passed, ignoring it.\n\tAvailable styles: )"_s;
+    QTest::newRow("-style") << offscreen + QStringList{ u"-style"_s, forged } << u""_s << u""_s
+        << uR"(QApplication: invalid style override 'x\nhintro: forged' passed, ignoring it.\n\tAvailable styles: )"_s;
+    QTest::newRow("-plugin") << offscreen + QStringList{ u"-plugin"_s, forged } << u""_s << u""_s
+        << uR"(No such plugin for spec "x\nhintro: forged")"_s;
+    QTest::newRow("XDG_RUNTIME_DIR with wrong permissions") << offscreen << u"XDG_RUNTIME_DIR"_s
+        << u"FOLDER/run\nhintro: forged"_s
+        << uR"(QStandardPaths: wrong permissions on runtime directory FOLDER/run\nhintro: forged, 0755 instead of 0700)"_s;
+    QTest::newRow("QT_QPA_PLATFORM") << QStringList{} << u"QT_QPA_PLATFORM"_s << forged
+        << uR"(qt.qpa.plugin: Could not find the Qt platform plugin "x\nhintro" in "")"_s;
+}
+
+// The toolkit's own messages may quote what it was given: each is one line, whatever the value
+// holds, so that nobody can write a line of the program's on its standard error.
+void tst_OutsideText::toolkitMessageIsOneLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    ChildSetup setup;
+    value.replace(u"FOLDER"_s, setup.path());
+    shown.replace(u"FOLDER"_s, outsideText(setup.path()));
+    if (variable == u"XDG_RUNTIME_DIR"_s)
+        QVERIFY(QDir().mkdir(value) && QFile::setPermissions(value, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                    | QFile::ReadGroup | QFile::ExeGroup
+                                                                    | QFile::ReadOther | QFile::ExeOther));
+    if (!variable.isEmpty())
+        setup.env.insert(variable, value);
+    RunningProgram hintro;
+    QVERIFY(hintro.start(setup, args));
+    const QString start = shown.section(uR"(\n)"_s, 0, 0);   // the same, escaped or not
+    QTRY_VERIFY2_WITH_TIMEOUT(hintro.errors().contains(start) || !hintro.running(), qPrintable(hintro.errors()), 10000);
+    hintro.end();
+    const QStringList lines = hintro.errors().split(u'\n');
+    QVERIFY2(std::ranges::any_of(lines, [&](const QString &l) { return l.contains(shown); }), qPrintable(hintro.errors()));
+    QVERIFY2(std::ranges::none_of(lines, [](const QString &l) { return l.startsWith(u"hintro: forged"_s); }),
+             qPrintable(hintro.errors()));
+    // A message's own last line break ends its line, not shown as an escape.
+    QVERIFY2(std::ranges::none_of(lines, [](const QString &l) { return l.endsWith(uR"(\n)"_s); }), qPrintable(hintro.errors()));
 }
 
 void tst_OutsideTextOnX::initTestCase()

@@ -282,6 +282,9 @@ void tst_StartProgram::symbolicLinks_data()
     QTest::newRow("a chain within the drive")
         << QStringList{ "drive_c/hintro/vocab.txt>v2.txt", "drive_c/hintro/v2.txt>ROOT/drive_c/shared/vocab.txt" }
         << "" << "drive_c/shared/vocab.txt" << "";
+    QTest::newRow("up through a file, as the system reaches nothing")   // not shared/vocab.txt
+        << QStringList{ "drive_c/hintro/vocab.txt>../shared/vocab.txt/../vocab.txt" }
+        << "" << "drive_c/shared/vocab.txt/../vocab.txt" << "";
     QTest::newRow("to nothing, inside")
         << QStringList{ "drive_c/hintro/vocab.txt>new.txt" } << "" << "drive_c/hintro/new.txt" << "";
     QTest::newRow("the drive folder a link itself")
