@@ -20,7 +20,7 @@ QString shownList(const QList<qsizetype> &found)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QList<OfferedTitle> &titles = offeredTitles();
-    static const QList<QStringList> titleWords = wordsOfTitles(titles);
+    static const TitleSearch search(titles);
     Input input(data, size);
 
     // Terms as a desktop sends them; the first byte of each says how it is read.
@@ -30,18 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray bytes = input.run(40);
         typed << (input.byte() & 1 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes));
     }
-    const QStringList words = searchWords(typed);
-    const QList<qsizetype> found = titlesFound(words, titleWords);
+    const QStringList words = search.words(typed);
+    const QList<qsizetype> found = search.found(typed);
     const QString told = typed.join(u'|') + QStringLiteral(": ") + shownList(found);
     if (words.isEmpty())
         FUZZ_CHECK(found.isEmpty(), told);
     FUZZ_CHECK(QSet<qsizetype>(found.begin(), found.end()).size() == found.size(), told);
     for (qsizetype f : found)
         FUZZ_CHECK(f >= 0 && f < titles.size(), told);
-    FUZZ_CHECK(titlesFound(words, titleWords) == found, told);
+    FUZZ_CHECK(search.found(typed) == found, told);
 
     // Among any of the titles, in any order, the same ranking: those of them found, in the
-    // order found. So the order is one strict weak order, not one made up per call.
+    // order found, so the order is one strict weak order, not one made up per call. (Narrowing
+    // may add a title found through a slip, which a longer word finds where a shorter did not.)
     QList<qsizetype> among;
     for (qsizetype t = 0; t < titles.size(); ++t)
         if (input.byte() & 1)
@@ -53,8 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (qsizetype f : found)
         if (among.contains(f))
             expected << f;
-    const QList<qsizetype> narrowed = titlesFound(words, titleWords, among);
-    FUZZ_CHECK(narrowed == expected, told + QStringLiteral(" among: ") + shownList(narrowed));
+    const QList<qsizetype> narrowed = search.narrowed(among, typed);
+    QList<qsizetype> narrowedAmong;
+    for (qsizetype n : narrowed) {
+        FUZZ_CHECK(found.contains(n), told + QStringLiteral(" narrowed to one not found: ") + shownList(narrowed));
+        if (among.contains(n))
+            narrowedAmong << n;
+    }
+    FUZZ_CHECK(narrowedAmong == expected, told + QStringLiteral(" among: ") + shownList(narrowed));
 
     // A title's own name, with any case of its ASCII letters, finds it.
     const qsizetype picked = qsizetype(input.below(uint32_t(titles.size())));
@@ -63,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (c.unicode() < 0x80 && input.byte() & 1)
             c = c.isUpper() ? c.toLower() : c.toUpper();
     const QStringList own = input.byte() & 1 ? name.split(u' ', Qt::SkipEmptyParts) : QStringList{ name };
-    FUZZ_CHECK(titlesFound(searchWords(own), titleWords).contains(picked), name);
+    FUZZ_CHECK(search.found(own).contains(picked), name);
 
     // Every result's id stands for its title, and any other text for none or for the title whose id it is.
     for (qsizetype f : found)
