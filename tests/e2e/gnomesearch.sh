@@ -123,6 +123,23 @@ notice=$(grep '^DESKTOP_STARTUP_ID=' "$tmp/bin/notepad.exe.env" || true)
     fail "the viewer's start-up notice is '$notice'"
 echo "Enter pressed as a key; the viewer got $notice"
 
+# --- Words of a hint, not of a title: the title shows with the line that holds them, its
+# document read again now that it has changed, and Enter opens it.
+printf 'Act 1\r\nTake the tube left of the Warp\r\nZone past the falls.\r\n' >"$tmp/drive_c/hintro/cdsonic.txt"
+shell_eval 'Main.overview.show(); "shown"' >/dev/null
+wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
+shell_eval 'Main.overview.searchEntry.set_text("warp zone"); "typed"' >/dev/null
+wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows for warp zone: $(shown)"
+found=$(shown)
+[[ $found == "Sega CD/Sonic CD: Sonic CD, Sega CD — Take the tube left of the Warp" ]] ||
+    fail "the overview shows for warp zone: $found"
+: >"$tmp/bin/notepad.exe.runs"
+shell_eval "$results.activateDefault(); 'entered'" >/dev/null
+wait_until 10 test -s "$tmp/bin/notepad.exe.runs" || fail "Enter on the line found opened nothing"
+opened=$(viewer_starts "$tmp/bin/notepad.exe")
+[[ $opened == "1 $tmp/drive_c/hintro/cdsonic.txt" ]] || fail "Enter on the line found opened: $opened"
+echo "typed \"warp zone\"; the overview shows: $found; Enter opened ${opened#1 }"
+
 # --- A title whose document is missing, with xdg-open standing in for the viewer: Enter is
 # answered by the shell's own notification, in the words of the window's box.
 rm "$tmp/bin/notepad.exe"
