@@ -43,7 +43,7 @@ static QByteArray writeDocument(const QByteArray &text, quint16 kind = 0xbe31)
     const quint32 end = quint32(128 + text.size());
     for (int i = 0; i < 4; ++i)
         header[14 + i] = char(end >> (8 * i) & 0xff);
-    return header + text + QByteArray("\x01\x02 bold Times New Roman \x80\xff", 30);
+    return header + text + QByteArray("\x01\x02 bold Times New Roman \x80\xff");
 }
 
 QByteArray tst_DocumentText::write(const QString &name, const QByteArray &bytes)

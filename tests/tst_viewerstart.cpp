@@ -467,7 +467,8 @@ void tst_ViewerStart::driveFolderWithARelativeHome()
     const QString home = path(QStringLiteral("database-home"));
     QVERIFY(QDir().mkpath(home + u'/' + expected + QLatin1String("/hintro")));
     makeFile(QStringLiteral("database-home/") + expected + QLatin1String("/hintro/vocab.txt"));
-    m_childSetUp = withUserDatabaseHome(home);
+    const QStringList command = withUserDatabaseHome(home, m_program);
+    m_program = command.first();
     const QString drive = QDir::cleanPath(home + u'/' + expected);
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("HOME"), QStringLiteral("relhome"));
@@ -478,7 +479,7 @@ void tst_ViewerStart::driveFolderWithARelativeHome()
     if (!driveC.isEmpty())
         env.insert(QStringLiteral("HINTRO_DRIVE_C"), driveC);
 
-    startAndOpenVocabulary(env);
+    startAndOpenVocabulary(env, {}, command.mid(1));
     if (QTest::currentTestFailed())
         return;
     QTRY_VERIFY2_WITH_TIMEOUT(shimRecord(shim()).pid != 0, "no viewer started", 5000);
@@ -486,8 +487,7 @@ void tst_ViewerStart::driveFolderWithARelativeHome()
 
     RunningProgram help;                           // says the same folder
     help.folder = m_setup->path();
-    help.inChild = m_childSetUp;
-    QVERIFY(help.start(env, { QStringLiteral("--help") }));
+    QVERIFY(help.start(env, command.mid(1) + QStringList{ QStringLiteral("--help") }, command.first()));
     QVERIFY(help.finished(10000));
     const QString shown = QString::fromLocal8Bit(help.output());
     const QRegularExpression folder(QStringLiteral("(^|\\s)%1/hintro/?(\\s|$)").arg(QRegularExpression::escape(drive)),

@@ -13,9 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -375,47 +372,29 @@ ChildSetup &ChildSetup::onDisplay(const XServer &x)
     return *this;
 }
 
-std::function<void()> withUserDatabaseHome(const QString &home)
+QStringList withUserDatabaseHome(const QString &home, const QString &program)
 {
     // The user database of the child's own: its one entry is the user the child runs as.
     static int count = 0;
     const QString file = QDir::temp().filePath(QStringLiteral("hintro-test-passwd-%1-%2").arg(::getpid()).arg(++count));
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
+    // As root, a mount namespace; as another user, also a user namespace in which the user is
+    // root, which brings the right to mount within it. unshare and sh then exec the program,
+    // so that the process started is the program's own.
+    const bool root = ::geteuid() == 0;
     QFile entry(file);
     if (!entry.open(QIODevice::WriteOnly)
-        || entry.write(QStringLiteral("tester:x:%1:%2:tester:%3:/bin/sh\n").arg(uid).arg(gid).arg(home).toLocal8Bit()) < 0)
+        || entry.write(QStringLiteral("tester:x:%1:%2:tester:%3:/bin/sh\n")
+                           .arg(root ? ::getuid() : 0).arg(root ? ::getgid() : 0).arg(home).toLocal8Bit()) < 0)
         qFatal("cannot write %s", qPrintable(file));
     entry.close();
     QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther);
-    const QByteArray passwd = QFile::encodeName(file);
-    return [passwd, uid, gid] {
-        const auto failed = [](const char *why) {
-            [[maybe_unused]] const ssize_t written = ::write(2, why, std::strlen(why));
-            ::_exit(127);
-        };
-        // As root, a mount namespace; as another user, a user namespace that maps the user to
-        // itself, which brings the right to mount within it.
-        if (::geteuid() == 0) {
-            if (::unshare(CLONE_NEWNS) != 0)
-                failed("the test cannot make a mount namespace\n");
-        } else {
-            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-                failed("the test cannot make a user namespace\n");
-            const auto put = [&](const char *file, const QByteArray &text) {
-                const int fd = ::open(file, O_WRONLY);
-                if (fd < 0 || ::write(fd, text.constData(), size_t(text.size())) != text.size())
-                    failed("the test cannot map its user in its namespace\n");
-                ::close(fd);
-            };
-            put("/proc/self/setgroups", "deny");
-            put("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1");
-            put("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1");
-        }
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount(passwd.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0)
-            failed("the test cannot put its user database in place\n");
-    };
+    QStringList command{ QStringLiteral("unshare") };
+    if (!root)
+        command << QStringLiteral("--user") << QStringLiteral("--map-root-user");
+    command << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private") << QStringLiteral("--")
+            << QStringLiteral("/bin/sh") << QStringLiteral("-c") << QStringLiteral(R"(mount --bind "$0" /etc/passwd && exec "$@")")
+            << file << (program.isEmpty() ? builtProgram() : program);
+    return command;
 }
 
 ProcessStat processStat(qint64 pid)

@@ -9,8 +9,8 @@
 //                                       (the test run's platform not passed on) with HOME,
 //                                       XDG_RUNTIME_DIR, HINTRO_DRIVE_C and PATH (bin/, then the
 //                                       system's folders) pointing there
-//   withUserDatabaseHome(home)          run in a child (RunningProgram::inChild): the user database
-//                                       names `home` as its user's home folder
+//   withUserDatabaseHome(home)          the command that runs the program with a user database
+//                                       that names `home` as its user's home folder
 //   child.onDisplay(x)                  DISPLAY of that server, QT_QPA_PLATFORM=xcb
 //   child.addViewer("notepad.exe")      the shim viewer in bin/; shimRecord() reads what it noted
 //   runChild(program, args, env)        runs to its end: standard output by lines, stderr, status
@@ -280,11 +280,12 @@ struct ProcessStat {
 };
 ProcessStat processStat(qint64 pid);
 
-// What a child runs before it starts (RunningProgram::inChild) so that the user database gives
+// The command that runs `program` (the built one when "") so that the user database gives
 // `home` as its user's home folder: a database of one entry laid over /etc/passwd in a mount
 // namespace of the child's own. The user's real home is then nowhere in reach of a test that
-// needs the home the database names.
-std::function<void()> withUserDatabaseHome(const QString &home);
+// needs the home the database names. Its first element is the program to start, the rest the
+// arguments before the program's own.
+QStringList withUserDatabaseHome(const QString &home, const QString &program = {});
 // The most resident memory the process has had so far (VmHWM of /proc/PID/status), in KiB;
 // 0 when there is no such process.
 qint64 peakMemoryKb(qint64 pid);
