@@ -1,7 +1,7 @@
 // A notification sent through org.freedesktop.Notifications, with the fallback where none answers.
 #include "notify.h"
 
-#include "outsidetext.h"
+#include "streams.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -10,7 +10,6 @@
 #include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
-#include <cstdio>
 
 namespace {
 constexpr char kService[] = "org.freedesktop.Notifications";
@@ -23,8 +22,7 @@ constexpr int kExpireDefault = -1;                  // as long as the server kee
 // Why the notification service did not take it, on stderr, which the session keeps in its log.
 void said(const QDBusError &error)
 {
-    std::fprintf(stderr, "hintro-search-provider: no notification: %s\n",
-                 qPrintable(outsideText(error.name() + QStringLiteral(": ") + error.message())));
+    complain(QStringLiteral("no notification: %1: %2"), { error.name(), error.message() });
 }
 
 QDBusMessage call(const char *method, const QVariantList &arguments)

@@ -221,7 +221,12 @@ QList<bool> SearchService::installed(const QList<qsizetype> &positions) const
 
 QString SearchService::description(const OfferedTitle &title) const
 {
-    return documentPresent(title) ? title.system : title.system + QStringLiteral(" \u2014 no document installed");
+    // A document that is there but may not be opened (a folder on the way the user may not
+    // enter, a link out of the drive folder) says why, as the window's box would.
+    const DocumentFile file = documentOf(title);
+    if (file.presence == DocumentFile::Refused)
+        return title.system + QStringLiteral(" \u2014 ") + file.refusal;
+    return file.presence == DocumentFile::Present ? title.system : title.system + QStringLiteral(" \u2014 no document installed");
 }
 
 // The title's own row of the document table, checked and started as the window's OK does it.

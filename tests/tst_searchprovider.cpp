@@ -349,9 +349,13 @@ void tst_SearchProvider::resultMetas_data()
     QTest::newRow("present") << sonicCd << "hintro/cdsonic.txt" << "" << "Sonic CD" << "Sega CD";
     QTest::newRow("other letter case") << sonicCd << "HINTRO/CdSonic.TXT" << "" << "Sonic CD" << "Sega CD";
     QTest::newRow("another title's file") << sonicCd << "hintro/sonic.txt" << "" << "Sonic CD" << missing;
-    QTest::newRow("a folder") << sonicCd << "hintro/cdsonic.txt/readme" << "" << "Sonic CD" << missing;
+    // A document that is there but cannot be opened says why, as the window's box would.
+    QTest::newRow("a folder") << sonicCd << "hintro/cdsonic.txt/readme" << "" << "Sonic CD"
+        << "Sega CD \u2014 Cannot open the document c:\\hintro\\cdsonic.txt: {drive}/hintro/cdsonic.txt is a folder, not a file.";
     QTest::newRow("link inside") << sonicCd << "hintro/cdsonic.txt" << "notes/sonic.txt" << "Sonic CD" << "Sega CD";
-    QTest::newRow("link outside") << sonicCd << "hintro/cdsonic.txt" << "../outside.txt" << "Sonic CD" << missing;
+    QTest::newRow("link outside") << sonicCd << "hintro/cdsonic.txt" << "../outside.txt" << "Sonic CD"
+        << "Sega CD \u2014 Cannot open the document c:\\hintro\\cdsonic.txt: {drive}/hintro/cdsonic.txt leads to "
+           "{root}/outside.txt, outside the drive folder {drive}.";
     QTest::newRow("trailing space not shown") << "Sega 32X/Doom " << "hintro/doom32x.txt" << "" << "Doom" << "Sega 32X";
 }
 
@@ -380,7 +384,8 @@ void tst_SearchProvider::resultMetas()
     QCOMPARE(metas.size(), 1);
     QCOMPARE(metas[0].value(QStringLiteral("id")).toString(), id);
     QCOMPARE(metas[0].value(QStringLiteral("name")).toString(), name);
-    QCOMPARE(metas[0].value(QStringLiteral("description")).toString(), description);
+    QCOMPARE(metas[0].value(QStringLiteral("description")).toString(),
+             QString(description).replace(QStringLiteral("{drive}"), m_child->driveFolder()).replace(QStringLiteral("{root}"), m_child->path()));
     QCOMPARE(metas[0].value(QStringLiteral("gicon")).toString(), m_icon);
 }
 
