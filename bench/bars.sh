@@ -33,3 +33,19 @@ bus_config() {   # LISTEN SERVICEDIR
 </busconfig>
 CONF
 }
+
+# A private session bus whose services are PROVIDER and FLOOR under the search's names, with
+# HINTRO_DRIVE_C=DRIVE for what it starts, in the script's folder $tmp: sets $daemon and $address.
+start_search_bus() {   # PROVIDER FLOOR DRIVE
+    mkdir -p "$tmp/services"
+    printf '[D-BUS Service]\nName=org.quindral.hintro.SearchProvider\nExec=%s\n' "$(realpath "$1")" \
+        >"$tmp/services/org.quindral.hintro.SearchProvider.service"
+    printf '[D-BUS Service]\nName=org.quindral.hintro.SearchFloor\nExec=%s\n' "$(realpath "$2")" \
+        >"$tmp/services/org.quindral.hintro.SearchFloor.service"
+    bus_config "unix:dir=$tmp" "$tmp/services" >"$tmp/bus.conf"
+    mkfifo "$tmp/address"
+    env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY HINTRO_DRIVE_C="$3" \
+        dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=1 >"$tmp/address" 2>"$tmp/daemon.err" &
+    daemon=$!
+    read -r address <"$tmp/address"
+}

@@ -51,37 +51,13 @@ awk -v size=61440 '
 documents=$(wc -l <"$tmp/documents")
 bytes=$(cat $(cat "$tmp/documents") | wc -c)
 
-mkdir -p "$tmp/services"
-# The bus hands its own environment, HINTRO_DRIVE_C with it, to the services it starts.
-printf '[D-BUS Service]\nName=org.quindral.hintro.SearchProvider\nExec=%s\n' "$provider" \
-    >"$tmp/services/org.quindral.hintro.SearchProvider.service"
-printf '[D-BUS Service]\nName=org.quindral.hintro.SearchFloor\nExec=%s\n' "$floor" \
-    >"$tmp/services/org.quindral.hintro.SearchFloor.service"
-cat >"$tmp/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$tmp</listen>
-  <servicedir>$tmp/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-mkfifo "$tmp/address"
-env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY \
-    dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=1 >"$tmp/address" 2>"$tmp/daemon.err" &
-daemon=$!
-read -r address <"$tmp/address"
+start_search_bus "$provider" "$floor" "$HINTRO_DRIVE_C"
 out=$(DBUS_SESSION_BUS_ADDRESS=$address "$contentbench" "$runs" 200 warp zone) ||
     { echo "content bench: the measurement failed: $(cat "$tmp/daemon.err")" >&2; exit 1; }
 value() { awk -v k="$1" -v n="$2" '$1 == k && $2 == n { print $3 }' <<<"$out"; }
 act=$(value activation_ms service) act_floor=$(value activation_ms floor) warm=$(value warm_us service)
 titles_kb=$(value private_kb titles) documents_kb=$(value private_kb documents)
-grep_out=$("$commandtime" "$runs" -- grep -rilF warp "$HINTRO_DRIVE_C" -- true)
+grep_out=$("$commandtime" "$runs" -- "$(type -P grep)" -rilF warp "$HINTRO_DRIVE_C" -- "$(type -P true)")
 grep_us=$(awk '$1 == "a_us" { print $2 }' <<<"$grep_out")
 grep_ms=$(ratio "$grep_us" 1000)
 

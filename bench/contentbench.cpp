@@ -107,7 +107,8 @@ int main(int argc, char **argv)
             activation[s].append(us / 1000.0);
         }
     // The service's memory with the titles only, then with every document read.
-    if (query(bus, kServices[0], { QStringLiteral("son"), QStringLiteral("cd") }, true) < 0)
+    // Words of two letters find titles only, and read no document.
+    if (query(bus, kServices[0], { QStringLiteral("so"), QStringLiteral("cd") }, true) < 0)
         return 1;
     const qint64 pid = pidOf(bus, kServices[0]);
     const qint64 titles = privateKb(pid);

@@ -27,19 +27,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-mkdir -p "$tmp/services" "$tmp/drive_c/hintro"
+mkdir -p "$tmp/drive_c/hintro"
 echo hints >"$tmp/drive_c/hintro/sonic2.txt"
 echo hints >"$tmp/drive_c/hintro/SONIC3.TXT"
-printf '[D-BUS Service]\nName=org.quindral.hintro.SearchProvider\nExec=%s\n' "$provider" \
-    >"$tmp/services/org.quindral.hintro.SearchProvider.service"
-printf '[D-BUS Service]\nName=org.quindral.hintro.SearchFloor\nExec=%s\n' "$floor" \
-    >"$tmp/services/org.quindral.hintro.SearchFloor.service"
-bus_config "unix:dir=$tmp" "$tmp/services" >"$tmp/bus.conf"
-mkfifo "$tmp/address"
-env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY HINTRO_DRIVE_C="$tmp/drive_c" \
-    dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=1 >"$tmp/address" 2>"$tmp/daemon.err" &
-daemon=$!
-read -r address <"$tmp/address"
+start_search_bus "$provider" "$floor" "$tmp/drive_c"
 out=$(DBUS_SESSION_BUS_ADDRESS=$address "$searchbench" "$runs" 1000) ||
     { echo "search bench: the measurement failed: $(cat "$tmp/daemon.err")" >&2; exit 1; }
 value() { awk -v k="$1" -v n="$2" '$1 == k && $2 == n { print $3 }' <<<"$out"; }

@@ -276,6 +276,29 @@ QByteArray foldedDocumentBytes(const QByteArray &bytes, QString (*fold)(const QS
     const char *in = bytes.constData();
     QByteArray text(end + 1, Qt::Uninitialized);
     char *out = text.data();
+    if (!std::memchr(in, '\'', size_t(end))) {
+        // Most documents: every letter lower-cased in one plain pass, which the compiler makes
+        // wide, then each CR LF or lone CR a LF, moving the text between them in blocks.
+        for (qsizetype i = 0; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(in[i]);
+            out[i] = char(c + (unsigned(c - 'A') < 26u ? 'a' - 'A' : 0));
+        }
+        qsizetype written = 0, read = 0;
+        while (read < end) {
+            const void *cr = std::memchr(out + read, '\r', size_t(end - read));
+            const qsizetype upTo = cr ? static_cast<const char *>(cr) - out : end;
+            std::memmove(out + written, out + read, size_t(upTo - read));
+            written += upTo - read;
+            if (!cr)
+                break;
+            out[written++] = '\n';
+            read = upTo + (upTo + 1 < end && out[upTo + 1] == '\n' ? 2 : 1);
+        }
+        if (written > 0 && out[written - 1] != '\n')
+            out[written++] = '\n';
+        text.truncate(written);
+        return text;
+    }
     for (qsizetype i = 0; i < end; ++i) {
         char c = in[i];
         if (c == '\r') {

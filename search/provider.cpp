@@ -143,29 +143,44 @@ QStringList SearchService::narrowing(const QStringList &previousIds, const QStri
 // The ids of what was found, and the line each found in a document, kept for its meta.
 QStringList SearchService::idsOf(const QList<HintFound> &found, const QStringList &typed)
 {
+    m_hits.clear();
     m_lines.clear();
+    m_typed = typed;
     QStringList ids;
     for (const HintFound &one : found) {
         const QString id = one.title == HintFound::kVocabulary ? QLatin1String(kVocabularyId)
                                                                 : resultId(offeredTitles()[one.title]);
         if (one.hit)
-            m_lines.insert(id, m_search.shown(one, typed));
+            m_hits.insert(id, one);
         ids.append(id);
     }
     return ids;
 }
 
+// Read from the document when a meta or a match shows it, and only then: the shell asks for the
+// few it shows.
 std::optional<ContentSearch::Shown> SearchService::lineFound(const QString &id) const
 {
-    const auto found = m_lines.constFind(id);
-    return found == m_lines.cend() ? std::nullopt : std::optional(*found);
+    const auto hit = m_hits.constFind(id);
+    if (hit == m_hits.cend())
+        return std::nullopt;
+    auto shown = m_lines.find(id);
+    if (shown == m_lines.end())
+        shown = m_lines.insert(id, m_search.shown(*hit, m_typed));
+    return *shown;
 }
 
 // The file of a title's document (the vocabulary's for kVocabulary) where it is installed.
 std::optional<QByteArray> SearchService::installedFile(qsizetype title) const
 {
-    const Document &row = title == HintFound::kVocabulary ? vocabulary() : *::documentOf(offeredTitles()[title].key);
-    const DocumentFile file = documentFile(m_host.drive, { QLatin1String(row.program), QLatin1String(row.path) });
+    if (!m_installedAge.isValid() || m_installedAge.hasExpired(kInstalledForMs) || !m_installed.contains(title)) {
+        // Every document at once: the search reads them all in turn.
+        QList<qsizetype> all{ HintFound::kVocabulary };
+        for (qsizetype position = 0; position < offeredTitles().size(); ++position)
+            all.append(position);
+        files(all);
+    }
+    const DocumentFile file = files({ title }).first();
     return file.presence == DocumentFile::Present ? std::optional(file.path) : std::nullopt;
 }
 
@@ -192,9 +207,10 @@ DocumentFile SearchService::documentOf(const OfferedTitle &title) const
     return documentFile(m_host.drive, { QLatin1String(row.program), QLatin1String(row.path) });
 }
 
-// What the search ranks by: the documents of the titles found, checked together, and again
-// once a second has passed, so that a query typed letter by letter checks each but once or so.
-QList<bool> SearchService::installed(const QList<qsizetype> &positions) const
+// What the search ranks by and reads: the documents of the titles asked (the vocabulary's for
+// kVocabulary), checked together, and again once a second has passed, so that a query typed
+// letter by letter checks each but once or so.
+QList<DocumentFile> SearchService::files(const QList<qsizetype> &positions) const
 {
     if (!m_installedAge.isValid() || m_installedAge.hasExpired(kInstalledForMs)) {
         m_installed.clear();
@@ -204,18 +220,26 @@ QList<bool> SearchService::installed(const QList<qsizetype> &positions) const
     QList<NamedDocument> documents;
     for (qsizetype position : positions)
         if (!m_installed.contains(position) && !unknown.contains(position)) {
-            const Document &row = *::documentOf(offeredTitles()[position].key);
+            const Document &row = position == HintFound::kVocabulary ? vocabulary() : *::documentOf(offeredTitles()[position].key);
             unknown.append(position);
             documents.append({ QLatin1String(row.program), QLatin1String(row.path) });
         }
     if (!unknown.isEmpty()) {
-        const QList<DocumentFile> files = documentFiles(m_host.drive, documents);
+        const QList<DocumentFile> checked = documentFiles(m_host.drive, documents);
         for (qsizetype i = 0; i < unknown.size(); ++i)
-            m_installed.insert(unknown[i], files[i].presence == DocumentFile::Present);
+            m_installed.insert(unknown[i], checked[i]);
     }
-    QList<bool> present;
+    QList<DocumentFile> found;
     for (qsizetype position : positions)
-        present.append(m_installed.value(position));
+        found.append(m_installed.value(position));
+    return found;
+}
+
+QList<bool> SearchService::installed(const QList<qsizetype> &positions) const
+{
+    QList<bool> present;
+    for (const DocumentFile &file : files(positions))
+        present.append(file.presence == DocumentFile::Present);
     return present;
 }
 

@@ -90,6 +90,7 @@ private:
     void tell(const QString &id, const QString &refusal, const Activation &activation);
     QStringList idsOf(const QList<HintFound> &found, const QStringList &typed);
     std::optional<QByteArray> installedFile(qsizetype title) const;
+    QList<DocumentFile> files(const QList<qsizetype> &positions) const;
     void start(const QStringList &arguments, const Activation &activation);
     QList<QByteArray> noticeOf(const Activation &activation);
     void idleOver();
@@ -98,8 +99,10 @@ private:
     QString m_hintro;
     HostSystem m_host;
     HintSearch m_search;
-    QHash<QString, ContentSearch::Shown> m_lines;   // by result id, as the last search found them
-    mutable QHash<qsizetype, bool> m_installed;   // by title, as checked within the last second
+    QHash<QString, HintFound> m_hits;     // by result id, what the last search found in the documents
+    QStringList m_typed;                  // what it was asked
+    mutable QHash<QString, ContentSearch::Shown> m_lines;   // the lines of those shown so far
+    mutable QHash<qsizetype, DocumentFile> m_installed;     // by title, as checked within the last second
     mutable QElapsedTimer m_installedAge;
     QDBusConnection m_bus { QString() };
     QTimer m_idle;
