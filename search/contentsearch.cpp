@@ -2,8 +2,10 @@
 #include "contentsearch.h"
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 // Whether the character before `at` (UTF-8) is no letter or digit, so that a word starts there.
@@ -22,34 +24,6 @@ bool startsWord(const QByteArray &text, qsizetype at)
 }
 
 // The start of the line `at` stands on, and of the line `count` lines before it (or the text's start).
-qsizetype linesBack(const QByteArray &text, qsizetype at, int count)
-{
-    qsizetype start = at;
-    for (int line = 0; line <= count; ++line) {
-        const void *newline = start > 0 ? ::memrchr(text.constData(), '\n', size_t(start)) : nullptr;
-        if (!newline)
-            return 0;
-        start = static_cast<const char *>(newline) - text.constData();
-        if (line < count)
-            continue;
-        return start + 1;
-    }
-    return start;
-}
-
-// The end of the line `count` lines after the one `at` stands on (or the text's end).
-qsizetype linesOn(const QByteArray &text, qsizetype at, int count)
-{
-    qsizetype end = at;
-    for (int line = 0; line <= count; ++line) {
-        const void *newline = ::memchr(text.constData() + end, '\n', size_t(text.size() - end));
-        if (!newline)
-            return text.size();
-        end = static_cast<const char *>(newline) - text.constData() + (line < count ? 1 : 0);
-    }
-    return end;
-}
-
 // Each place in [from, to) where one of `spellings` starts a word, in order.
 QList<qsizetype> placesOf(const QList<QByteArray> &spellings, const QByteArray &text, qsizetype from, qsizetype to)
 {
@@ -72,10 +46,6 @@ QList<qsizetype> placesOf(const QList<QByteArray> &spellings, const QByteArray &
     return places;
 }
 
-qsizetype newlinesBetween(const QByteArray &text, qsizetype from, qsizetype to)
-{
-    return std::count(text.constData() + from, text.constData() + to, '\n');
-}
 } // namespace
 
 namespace {
@@ -130,65 +100,182 @@ bool closerOrEarlier(const ContentHit &a, const ContentHit &b)
     return a.line < b.line;
 }
 
-std::optional<ContentHit> contentHit(const QList<QList<QByteArray>> &words, const QByteArray &folded)
+std::optional<ContentHit> hitAmong(const QList<QList<WordPlace>> &places, const QList<quint32> &lineStarts)
 {
-    if (words.isEmpty())
+    const auto at = [&](const WordPlace &p) {             // in the folded text
+        return qint64(p.line < quint32(lineStarts.size()) ? lineStarts[p.line] : 0) + p.offset;
+    };
+    if (places.isEmpty() || std::ranges::any_of(places, &QList<WordPlace>::isEmpty))
         return std::nullopt;
-    // The longest word is the likeliest to be rare: each place of it is tried as the hit's centre.
-    const auto anchor = std::ranges::max_element(words, {}, [](const QList<QByteArray> &spellings) {
-        qsizetype longest = 0;
-        for (const QByteArray &s : spellings)
-            longest = std::max(longest, s.size());
-        return longest;
-    });
+    // The word with the fewest places: each of them is tried as the hit's centre.
+    const auto anchor = std::ranges::min_element(places, {}, &QList<WordPlace>::size);
+    const auto before = [](const WordPlace &a, const WordPlace &b) {
+        return a.line != b.line ? a.line < b.line : a.offset < b.offset;
+    };
+    const qint64 reach = kContentLines - 1;
     std::optional<ContentHit> best;
-    qsizetype line = 0, counted = 0;
-    for (const qsizetype place : placesOf(*anchor, folded, 0, folded.size())) {
-        line += newlinesBetween(folded, counted, place);
-        counted = place;
-        const qsizetype from = linesBack(folded, place, kContentLines - 1);
-        const qsizetype to = linesOn(folded, place, kContentLines - 1);
-        // Each other word at its place nearest the anchor's, in lines and then in bytes.
-        qsizetype first = place, last = place;
-        qsizetype firstLine = line, lastLine = line;
+    for (const WordPlace &centre : *anchor) {
+        WordPlace first = centre, last = centre;
         bool all = true;
-        for (const QList<QByteArray> &spellings : words) {
-            if (&spellings == &*anchor)
+        for (const QList<WordPlace> &other : places) {
+            if (&other == &*anchor)
                 continue;
-            std::optional<qsizetype> nearest;
-            qsizetype nearestLine = 0;
-            for (const qsizetype other : placesOf(spellings, folded, from, to)) {
-                const qsizetype otherLine = line + (other < place ? -newlinesBetween(folded, other, place)
-                                                                  : newlinesBetween(folded, place, other));
-                const auto far = [&](qsizetype at, qsizetype atLine) {
-                    return std::pair(std::abs(atLine - line), std::abs(at - place));
-                };
-                if (!nearest || far(other, otherLine) < far(*nearest, nearestLine)) {
-                    nearest = other;
-                    nearestLine = otherLine;
-                }
-            }
+            // Its place nearest the centre's, in lines and then within the line.
+            const WordPlace low { quint32(std::max<qint64>(0, qint64(centre.line) - reach)), 0 };
+            std::optional<WordPlace> nearest;
+            const auto far = [&](const WordPlace &p) {
+                return std::pair(std::abs(qint64(p.line) - qint64(centre.line)), std::abs(at(p) - at(centre)));
+            };
+            for (auto at = std::lower_bound(other.cbegin(), other.cend(), low, before);
+                 at != other.cend() && qint64(at->line) <= qint64(centre.line) + reach; ++at)
+                if (!nearest || far(*at) < far(*nearest))
+                    nearest = *at;
             if (!nearest) {
                 all = false;
                 break;
             }
-            if (*nearest < first) {
+            if (before(*nearest, first))
                 first = *nearest;
-                firstLine = nearestLine;
-            }
-            if (*nearest > last) {
+            if (before(last, *nearest))
                 last = *nearest;
-                lastLine = nearestLine;
-            }
         }
-        if (!all || lastLine - firstLine >= kContentLines)
+        if (!all || last.line - first.line >= quint32(kContentLines))
             continue;
-        const qsizetype lineStart = linesBack(folded, first, 0);
-        const ContentHit hit { firstLine, int(lastLine - firstLine), last - first, first - lineStart };
+        const ContentHit hit { qsizetype(first.line), int(last.line - first.line), qsizetype(at(last) - at(first)),
+                               qsizetype(first.offset) };
         if (!best || closerOrEarlier(hit, *best))
             best = hit;
     }
     return best;
+}
+
+std::optional<ContentHit> contentHit(const QList<QList<QByteArray>> &words, const QByteArray &folded)
+{
+    if (words.isEmpty())
+        return std::nullopt;
+    // Each word's places, found in the text, then counted in lines in one pass over them all.
+    QList<std::pair<qsizetype, qsizetype>> all;     // (place in the text, which word)
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        const QList<qsizetype> found = placesOf(words[w], folded, 0, folded.size());
+        if (found.isEmpty())
+            return std::nullopt;
+        for (const qsizetype place : found)
+            all.append({ place, w });
+    }
+    std::ranges::sort(all);
+    QList<QList<WordPlace>> places(words.size());
+    QList<quint32> lineStarts{ 0 };
+    qsizetype counted = 0;
+    for (const auto &[place, word] : all) {
+        for (qsizetype at = counted; at < place; ++at) {
+            const void *newline = std::memchr(folded.constData() + at, '\n', size_t(place - at));
+            if (!newline)
+                break;
+            at = static_cast<const char *>(newline) - folded.constData();
+            lineStarts.append(quint32(at + 1));
+        }
+        counted = place;
+        const qsizetype line = lineStarts.size() - 1;
+        places[word].append({ quint32(line), quint16(std::min<qsizetype>(place - lineStarts.last(), 0xffff)) });
+    }
+    return hitAmong(places, lineStarts);
+}
+
+WordIndex::WordIndex(const QByteArray &folded)
+{
+    // Every word's start, its length, and where it stands.
+    struct Token {
+        qsizetype at, size;
+        WordPlace place;
+    };
+    QList<Token> tokens;
+    const char *text = folded.constData();
+    const qsizetype size = folded.size();
+    // Character by character: a word starts where a letter, digit or mark follows what is none.
+    const auto length = [&](qsizetype i) -> qsizetype {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const qsizetype n = byte < 0xc0 ? 1 : byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
+        return std::min(n, size - i);
+    };
+    const auto inWord = [&](qsizetype i, qsizetype n) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (n == 1)
+            return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        const QString one = QString::fromUtf8(text + i, n);
+        return !one.isEmpty() && (one.at(0).isLetterOrNumber() || one.at(0).isMark() || one.at(0).isHighSurrogate());
+    };
+    quint32 line = 0;
+    qsizetype lineStart = 0;
+    m_lineStarts.append(0);
+    for (qsizetype i = 0; i < size;) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = ++i;
+            m_lineStarts.append(quint32(lineStart));
+            continue;
+        }
+        const qsizetype n = length(i);
+        if (!inWord(i, n)) {
+            i += n;
+            continue;
+        }
+        qsizetype end = i + n;
+        while (end < size && text[end] != '\n') {
+            const qsizetype m = length(end);
+            if (!inWord(end, m))
+                break;
+            end += m;
+        }
+        tokens.append({ i, end - i, { line, quint16(std::min<qsizetype>(i - lineStart, 0xffff)) } });
+        i = end;
+    }
+    const auto wordOf = [&](const Token &t) { return QByteArrayView(text + t.at, t.size); };
+    std::ranges::stable_sort(tokens, [&](const Token &a, const Token &b) { return wordOf(a) < wordOf(b); });
+    m_places.reserve(tokens.size());
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (i == 0 || wordOf(tokens[i]) != wordOf(tokens[i - 1])) {
+            m_vocabulary.append({ quint32(m_words.size()), quint32(tokens[i].size), quint32(m_places.size()), 0 });
+            m_words.append(wordOf(tokens[i]));
+        }
+        m_places.append(tokens[i].place);
+        ++m_vocabulary.last().count;
+    }
+    m_words.squeeze();
+    m_vocabulary.squeeze();
+    m_lineStarts.squeeze();
+}
+
+QList<WordPlace> WordIndex::placesOf(const QList<QByteArray> &spellings) const
+{
+    const auto wordAt = [&](const Word &w) { return QByteArrayView(m_words.constData() + w.at, w.size); };
+    QList<WordPlace> found;
+    for (const QByteArray &spelling : spellings) {
+        auto at = std::lower_bound(m_vocabulary.cbegin(), m_vocabulary.cend(), QByteArrayView(spelling),
+                                   [&](const Word &w, QByteArrayView s) { return wordAt(w) < s; });
+        for (; at != m_vocabulary.cend() && wordAt(*at).startsWith(spelling); ++at)
+            found.append(m_places.mid(at->first, at->count));
+    }
+    std::ranges::sort(found, [](const WordPlace &a, const WordPlace &b) {
+        return a.line != b.line ? a.line < b.line : a.offset < b.offset;
+    });
+    found.erase(std::unique(found.begin(), found.end(), [](const WordPlace &a, const WordPlace &b) {
+                    return a.line == b.line && a.offset == b.offset;
+                }), found.end());
+    return found;
+}
+
+qsizetype WordIndex::size() const
+{
+    return m_words.size() + m_vocabulary.size() * qsizetype(sizeof(Word)) + m_places.size() * qsizetype(sizeof(WordPlace))
+        + m_lineStarts.size() * qsizetype(sizeof(quint32));
+}
+
+std::optional<ContentHit> contentHit(const QList<QList<QByteArray>> &words, const WordIndex &index)
+{
+    QList<QList<WordPlace>> places;
+    for (const QList<QByteArray> &spellings : words)
+        places.append(index.placesOf(spellings));
+    return hitAmong(places, index.lineStarts());
 }
 
 QString shownLine(const QString &line, const QString &word, QString (*fold)(const QString &))
@@ -268,37 +355,63 @@ QList<QList<QByteArray>> contentWords(const QStringList &words)
 QByteArray foldedDocumentBytes(const QByteArray &bytes, QString (*fold)(const QString &))
 {
     // A Write document, and any text with a byte beyond ASCII, the long way.
-    const bool write = bytes.size() >= 2 && static_cast<unsigned char>(bytes.at(1)) == 0xbe;
-    const auto beyond = std::ranges::find_if(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (write || beyond != bytes.end())
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes.at(1)) == 0xbe)
         return foldedDocument(documentLines(bytes), fold);
-    const qsizetype end = bytes.contains('\x1a') ? bytes.indexOf('\x1a') : bytes.size();
     const char *in = bytes.constData();
+    const void *stop = std::memchr(in, '\x1a', size_t(bytes.size()));
+    const qsizetype end = stop ? static_cast<const char *>(stop) - in : bytes.size();
+    constexpr quint64 highBits = 0x8080808080808080ull;
+    const auto beyondAscii = [&] {
+        quint64 high = 0, x = 0;
+        qsizetype i = 0;
+        for (; i + 8 <= end; i += 8) {
+            std::memcpy(&x, in + i, 8);
+            high |= x;
+        }
+        for (; i < end; ++i)
+            high |= static_cast<unsigned char>(in[i]);
+        return (high & highBits) != 0;
+    };
     QByteArray text(end + 1, Qt::Uninitialized);
     char *out = text.data();
     if (!std::memchr(in, '\'', size_t(end))) {
-        // Most documents: every letter lower-cased in one plain pass, which the compiler makes
-        // wide, then each CR LF or lone CR a LF, moving the text between them in blocks.
-        for (qsizetype i = 0; i < end; ++i) {
+        // Most documents: every letter lower-cased eight bytes at a time (all are ASCII here: a
+        // capital's bit 5 set where A <= byte <= Z), and each line end a LF where a CR LF has a
+        // space before it, so that no byte moves.
+        constexpr quint64 ones = 0x0101010101010101ull;
+        quint64 high = 0;
+        qsizetype i = 0;
+        for (; i + 8 <= end; i += 8) {
+            quint64 x;
+            std::memcpy(&x, in + i, 8);
+            high |= x;
+            const quint64 aboveZ = (x & ~highBits) + (0x7f - 'Z') * ones;
+            const quint64 fromA = (x & ~highBits) + (0x80 - 'A') * ones;
+            x |= ((fromA ^ aboveZ) & highBits) >> 2;
+            std::memcpy(out + i, &x, 8);
+        }
+        for (; i < end; ++i) {
             const auto c = static_cast<unsigned char>(in[i]);
+            high |= c;
             out[i] = char(c + (unsigned(c - 'A') < 26u ? 'a' - 'A' : 0));
         }
-        qsizetype written = 0, read = 0;
-        while (read < end) {
-            const void *cr = std::memchr(out + read, '\r', size_t(end - read));
-            const qsizetype upTo = cr ? static_cast<const char *>(cr) - out : end;
-            std::memmove(out + written, out + read, size_t(upTo - read));
-            written += upTo - read;
+        if (high & highBits)
+            return foldedDocument(documentLines(bytes), fold);
+        for (qsizetype at = 0; at < end; ++at) {
+            const void *cr = std::memchr(out + at, '\r', size_t(end - at));
             if (!cr)
                 break;
-            out[written++] = '\n';
-            read = upTo + (upTo + 1 < end && out[upTo + 1] == '\n' ? 2 : 1);
+            at = static_cast<char *>(const_cast<void *>(cr)) - out;
+            out[at] = at + 1 < end && out[at + 1] == '\n' ? ' ' : '\n';
         }
+        qsizetype written = end;
         if (written > 0 && out[written - 1] != '\n')
             out[written++] = '\n';
         text.truncate(written);
         return text;
     }
+    if (beyondAscii())
+        return foldedDocument(documentLines(bytes), fold);
     for (qsizetype i = 0; i < end; ++i) {
         char c = in[i];
         if (c == '\r') {
@@ -330,11 +443,43 @@ QList<ContentFound> ContentSearch::find(const QStringList &words, const QList<QB
     if (asked.isEmpty())
         return {};
     QList<ContentFound> found;
-    for (qsizetype i = 0; i < documents.size(); ++i)
-        if (const std::optional<ContentHit> hit = contentHit(asked, m_texts.foldedText(documents[i])))
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        const DocumentTexts::Known known = m_texts.look(documents[i]);
+        std::optional<ContentHit> hit;
+        if (const auto indexed = m_indexes.constFind(documents[i]);
+            indexed != m_indexes.cend() && indexed->generation == known.generation) {
+            hit = contentHit(asked, indexed->words);
+        } else {
+            hit = contentHit(asked, known.folded);
+            if (!known.folded.isEmpty() && !m_pending.contains(documents[i]))
+                m_pending.append(documents[i]);
+        }
+        if (hit)
             found.append({ i, *hit });
+    }
     std::ranges::stable_sort(found, [](const ContentFound &a, const ContentFound &b) { return closerOrEarlier(a.hit, b.hit); });
     return found;
+}
+
+void ContentSearch::indexRead()
+{
+    for (const QByteArray &document : std::exchange(m_pending, {})) {
+        const DocumentTexts::Known known = m_texts.look(document);
+        if (known.folded.isEmpty())
+            continue;
+        m_indexes.insert(document, { known.generation, WordIndex(known.folded) });
+        m_texts.release(document);
+    }
+    // The texts let go were many small blocks of the heap: give their pages back.
+    ::malloc_trim(0);
+}
+
+qsizetype ContentSearch::indexedSize() const
+{
+    qsizetype bytes = 0;
+    for (const Indexed &indexed : m_indexes)
+        bytes += indexed.words.size();
+    return bytes;
 }
 
 ContentSearch::Shown ContentSearch::shown(const QByteArray &document, const ContentHit &hit, const QStringList &words) const

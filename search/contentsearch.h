@@ -19,7 +19,8 @@ inline constexpr int kShownLineLength = 70;
 // A document's text as the content search compares it: each line folded as the title search
 // folds words, in UTF-8, one line to a '\n'. About the size of the document itself.
 QByteArray foldedDocument(const QStringList &lines, QString (*fold)(const QString &));
-// The same from a document file's bytes (documentLines() of them), ASCII text without a detour.
+// The same from a document file's bytes (documentLines() of them), ASCII text without a detour,
+// where a line ended by CR LF may keep a space at its end.
 QByteArray foldedDocumentBytes(const QByteArray &bytes, QString (*fold)(const QString &));
 
 // A place where every word asked (each a list of spellings that count alike, such as "2" and
@@ -33,6 +34,41 @@ struct ContentHit {
     bool operator==(const ContentHit &) const = default;
 };
 std::optional<ContentHit> contentHit(const QList<QList<QByteArray>> &words, const QByteArray &folded);
+
+// Where a word stands: its line, from 0, and its place in the folded line, in bytes.
+// Six bytes, packed: an index keeps one for every word of every document.
+struct __attribute__((packed)) WordPlace {
+    quint32 line = 0;
+    quint16 offset = 0;                            // a word further in than 65,535 bytes counts as there
+};
+static_assert(sizeof(WordPlace) == 6);
+// The hit among the places of each word asked, each list in the text's order, in a text whose
+// lines start at `lineStarts`.
+std::optional<ContentHit> hitAmong(const QList<QList<WordPlace>> &places, const QList<quint32> &lineStarts);
+
+// A document's words with the places each stands at, in place of its folded text: what a
+// search asks is then found without going through the text again.
+class WordIndex
+{
+public:
+    WordIndex() = default;
+    explicit WordIndex(const QByteArray &folded);
+    // The places of every word that one of `spellings` begins, in the text's order.
+    QList<WordPlace> placesOf(const QList<QByteArray> &spellings) const;
+    qsizetype size() const;                         // the bytes it keeps
+    const QList<quint32> &lineStarts() const { return m_lineStarts; }
+
+private:
+    struct Word {
+        quint32 at, size, first, count;             // in m_words; in m_places
+    };
+    QByteArray m_words;                             // each word once, in byte order, run together
+    QList<Word> m_vocabulary;
+    QList<WordPlace> m_places;
+    QList<quint32> m_lineStarts;                    // where each line of the folded text starts
+};
+// The same as contentHit() from a document's index.
+std::optional<ContentHit> contentHit(const QList<QList<QByteArray>> &words, const WordIndex &index);
 
 // Closer together first, then earlier in the document.
 bool closerOrEarlier(const ContentHit &a, const ContentHit &b);
@@ -59,6 +95,12 @@ class ContentSearch
 public:
     explicit ContentSearch(QString (*fold)(const QString &));
     QList<ContentFound> find(const QStringList &words, const QList<QByteArray> &documents);
+    // The documents a search read since the last indexing, to be indexed: a search of them
+    // then goes through their words instead of their text, which is let go. Meant for when the
+    // answer has gone out, as it takes longer than a search.
+    bool indexPending() const { return !m_pending.isEmpty(); }
+    void indexRead();
+    qsizetype indexedSize() const;
     // The line shown for a hit, and the line itself, read from the document as it is now.
     struct Shown {
         QString line, whole;
@@ -69,4 +111,10 @@ public:
 private:
     QString (*m_fold)(const QString &);
     DocumentTexts m_texts;
+    struct Indexed {
+        quint64 generation = 0;                     // of the text it was made from
+        WordIndex words;
+    };
+    QHash<QByteArray, Indexed> m_indexes;
+    QList<QByteArray> m_pending;
 };

@@ -129,20 +129,32 @@ DocumentBytes readDocumentBytes(const QByteArray &path, qint64 limit)
 
 const QByteArray &DocumentTexts::foldedText(const QByteArray &path)
 {
+    return look(path).folded;
+}
+
+void DocumentTexts::release(const QByteArray &path)
+{
+    if (const auto known = m_read.find(path); known != m_read.end())
+        known->folded = QByteArray();
+}
+
+DocumentTexts::Known DocumentTexts::look(const QByteArray &path)
+{
     Read &known = m_read[path];
     struct stat status {};
     const bool there = ::stat(path.constData(), &status) == 0;
     const qint64 modified = there ? qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec : 0;
     if (there && known.size == status.st_size && known.modified == modified)
-        return known.folded;
+        return { known.folded, known.generation };
     ++m_reads;
+    known.generation = ++m_generation;
     const DocumentBytes read = readDocumentBytes(path);
     // What could not be read is not tried again until it changes either.
     known.size = there ? qint64(status.st_size) : -1;
     known.modified = modified;
     known.folded = read.why.isEmpty() ? m_fold(read.bytes) : QByteArray();
     known.folded.squeeze();
-    return known.folded;
+    return { known.folded, known.generation };
 }
 
 QString DocumentTexts::lineOf(const QByteArray &path, qsizetype line)

@@ -37,6 +37,15 @@ public:
     using Fold = std::function<QByteArray(const QByteArray &bytes)>;
     explicit DocumentTexts(Fold fold) : m_fold(std::move(fold)) {}
     const QByteArray &foldedText(const QByteArray &path);
+    // What is known of a document as it is now: its folded text, unless released, and a number
+    // that grows each time the file is read again.
+    struct Known {
+        const QByteArray &folded;
+        quint64 generation;
+    };
+    Known look(const QByteArray &path);
+    // Lets the folded text go, keeping what the file was: unchanged, it is not read again.
+    void release(const QByteArray &path);
     // Line `line` (from 0) of the document as it is now; "" where it has no such line.
     static QString lineOf(const QByteArray &path, qsizetype line);
     qsizetype reads() const { return m_reads; }   // how many times a file was read, for tests
@@ -46,8 +55,10 @@ private:
     struct Read {
         qint64 size = -1, modified = 0;
         QByteArray folded;
+        quint64 generation = 0;
     };
     Fold m_fold;
     QHash<QByteArray, Read> m_read;
     qsizetype m_reads = 0;
+    quint64 m_generation = 0;
 };

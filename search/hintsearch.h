@@ -43,6 +43,9 @@ public:
     ContentSearch::Shown shown(const HintFound &found, const QStringList &typed) const;
     const TitleSearch &titles() const { return m_titles; }
     const DocumentTexts &texts() const { return m_content.texts(); }
+    // The documents a search has read, indexed for the searches after it (ContentSearch).
+    bool indexPending() const { return m_content.indexPending(); }
+    void indexRead() { m_content.indexRead(); }
 
 private:
     QList<HintFound> search(const QList<qsizetype> *previous, const QStringList &typed, const Presence &present,

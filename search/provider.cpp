@@ -143,6 +143,14 @@ QStringList SearchService::narrowing(const QStringList &previousIds, const QStri
 // The ids of what was found, and the line each found in a document, kept for its meta.
 QStringList SearchService::idsOf(const QList<HintFound> &found, const QStringList &typed)
 {
+    // The documents this search read are indexed once its answer has gone out.
+    if (m_search.indexPending() && !m_indexing) {
+        m_indexing = true;
+        QTimer::singleShot(0, this, [this] {
+            m_indexing = false;
+            m_search.indexRead();
+        });
+    }
     m_hits.clear();
     m_lines.clear();
     m_typed = typed;

@@ -101,6 +101,7 @@ private:
     HintSearch m_search;
     QHash<QString, HintFound> m_hits;     // by result id, what the last search found in the documents
     QStringList m_typed;                  // what it was asked
+    bool m_indexing = false;              // the documents it read are to be indexed
     mutable QHash<QString, ContentSearch::Shown> m_lines;   // the lines of those shown so far
     mutable QHash<qsizetype, DocumentFile> m_installed;     // by title, as checked within the last second
     mutable QElapsedTimer m_installedAge;

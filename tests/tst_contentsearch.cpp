@@ -66,7 +66,9 @@ void tst_ContentSearch::wordsTogether()
     QFETCH(QStringList, words);
     QFETCH(int, line);
     QFETCH(int, spread);
-    const std::optional<ContentHit> hit = contentHit(asked(words), foldedDocument(lines, lower));
+    const QByteArray folded = foldedDocument(lines, lower);
+    const std::optional<ContentHit> hit = contentHit(asked(words), folded);
+    QCOMPARE(contentHit(asked(words), WordIndex(folded)), hit);     // the index finds the same
     QCOMPARE(hit.has_value(), line >= 0);
     if (!hit)
         return;
@@ -79,7 +81,9 @@ void tst_ContentSearch::theClosestPlaceCounts()
 {
     const QStringList lines{ u"chaos"_qs, u""_qs, u"emerald far from chaos"_qs, u"x"_qs, u"x"_qs, u"x"_qs,
                              u"the chaos emerald"_qs, u"a chaos emerald again"_qs };
-    const std::optional<ContentHit> hit = contentHit(asked({ u"chaos"_qs, u"emerald"_qs }), foldedDocument(lines, lower));
+    const QByteArray folded = foldedDocument(lines, lower);
+    const std::optional<ContentHit> hit = contentHit(asked({ u"chaos"_qs, u"emerald"_qs }), folded);
+    QCOMPARE(contentHit(asked({ u"chaos"_qs, u"emerald"_qs }), WordIndex(folded)), hit);
     QVERIFY(hit);
     QCOMPARE(hit->line, 6);
     QCOMPARE(hit->spread, 0);
@@ -148,6 +152,28 @@ void tst_ContentSearch::documentsFound()
 
     QCOMPARE(search.find({ u"ch"_qs, u"em"_qs }, documents).size(), 0);   // words too short for the documents
     QCOMPARE(search.texts().reads(), 4);                                   // each read once
+
+    // Indexed once the answer is out: the same found through the words, the texts let go.
+    QVERIFY(search.indexPending());
+    search.indexRead();
+    QVERIFY(!search.indexPending());
+    QCOMPARE(search.texts().size(), 0);
+    QVERIFY(search.indexedSize() > 0);
+    const QList<ContentFound> again = search.find(words, documents);
+    QCOMPARE(again.size(), 2);
+    QCOMPARE(again[0].document, found[0].document);
+    QCOMPARE(again[0].hit, found[0].hit);
+    QCOMPARE(again[1].hit, found[1].hit);
+    QCOMPARE(search.texts().reads(), 4);
+    // A document changed since is read again, and found by its new text.
+    QFile changed(QFile::decodeName(documents[1]));
+    QVERIFY(changed.open(QIODevice::WriteOnly));
+    changed.write("The chaos emerald after all, and a longer line.\r\n");
+    changed.close();
+    const QList<ContentFound> changedFound = search.find(words, documents);
+    QCOMPARE(changedFound.size(), 3);
+    QCOMPARE(changedFound[0].document, 1);
+    QVERIFY(search.indexPending());
 }
 
 void tst_ContentSearch::plainTextTheQuickWay_data()
@@ -159,14 +185,26 @@ void tst_ContentSearch::plainTextTheQuickWay_data()
     QTest::newRow("^Z and after it")       << QByteArray("end\r\n\x1a\x1aJUNK");
     QTest::newRow("apostrophes")           << QByteArray("Krusty's 'quoted' rock'n'roll 'tis it'\n");
     QTest::newRow("controls")              << QByteArray("\tTAB\x1b[0m\x7f\n");
+    QTest::newRow("every ASCII byte")      << [] { QByteArray all; for (int c = 1; c < 0x80; ++c) if (c != '\'' && c != 0x1a) all += char(c); return all + all; }();
+    QTest::newRow("a space before CR LF")  << QByteArray("Warp  \r\nZone\r\n");
     QTest::newRow("nothing")               << QByteArray();
 }
 
-// ASCII text folded without lines and strings in between gives what the long way gives.
+// ASCII text folded without lines and strings in between gives what the long way gives, but
+// for a space that may end a line, which no word begins.
 void tst_ContentSearch::plainTextTheQuickWay()
 {
     QFETCH(QByteArray, bytes);
-    QCOMPARE(foldedDocumentBytes(bytes, lower), foldedDocument(documentLines(bytes), lower));
+    const auto trimmed = [](const QByteArray &folded) {
+        QList<QByteArray> lines = folded.split('\n');
+        for (QByteArray &line : lines)
+            while (line.endsWith(' '))
+                line.chop(1);
+        return lines;
+    };
+    const QByteArray quick = foldedDocumentBytes(bytes, lower);
+    QCOMPARE(trimmed(quick), trimmed(foldedDocument(documentLines(bytes), lower)));
+    QCOMPARE(quick.size() <= bytes.size() + 1, true);
 }
 
 QTEST_GUILESS_MAIN(tst_ContentSearch)
