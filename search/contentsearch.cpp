@@ -432,8 +432,8 @@ QByteArray foldedDocumentBytes(const QByteArray &bytes, QString (*fold)(const QS
     return text;
 }
 
-ContentSearch::ContentSearch(QString (*fold)(const QString &))
-    : m_fold(fold), m_texts([fold](const QByteArray &bytes) { return foldedDocumentBytes(bytes, fold); })
+ContentSearch::ContentSearch(QString (*fold)(const QString &), int trustMs)
+    : m_fold(fold), m_texts([fold](const QByteArray &bytes) { return foldedDocumentBytes(bytes, fold); }, trustMs)
 {
 }
 

@@ -93,7 +93,8 @@ struct ContentFound {
 class ContentSearch
 {
 public:
-    explicit ContentSearch(QString (*fold)(const QString &));
+    // `trustMs` as DocumentTexts takes it.
+    explicit ContentSearch(QString (*fold)(const QString &), int trustMs = 0);
     QList<ContentFound> find(const QStringList &words, const QList<QByteArray> &documents);
     // The documents a search read since the last indexing, to be indexed: a search of them
     // then goes through their words instead of their text, which is let go. Meant for when the

@@ -141,6 +141,11 @@ void DocumentTexts::release(const QByteArray &path)
 DocumentTexts::Known DocumentTexts::look(const QByteArray &path)
 {
     Read &known = m_read[path];
+    if (!m_clock.isValid())
+        m_clock.start();
+    if (m_trustMs > 0 && known.lookedAt >= 0 && m_clock.elapsed() - known.lookedAt < m_trustMs)
+        return { known.folded, known.generation };
+    known.lookedAt = m_clock.elapsed();
     struct stat status {};
     const bool there = ::stat(path.constData(), &status) == 0;
     const qint64 modified = there ? qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec : 0;

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -35,7 +36,9 @@ class DocumentTexts
 {
 public:
     using Fold = std::function<QByteArray(const QByteArray &bytes)>;
-    explicit DocumentTexts(Fold fold) : m_fold(std::move(fold)) {}
+    // `trustMs`: how long a file's size and time, once looked at, are taken as they were (0:
+    // looked at each time), so that a search typed letter by letter looks at each but once or so.
+    explicit DocumentTexts(Fold fold, int trustMs = 0) : m_fold(std::move(fold)), m_trustMs(trustMs) {}
     const QByteArray &foldedText(const QByteArray &path);
     // What is known of a document as it is now: its folded text, unless released, and a number
     // that grows each time the file is read again.
@@ -56,8 +59,11 @@ private:
         qint64 size = -1, modified = 0;
         QByteArray folded;
         quint64 generation = 0;
+        qint64 lookedAt = -1;                       // on m_clock, ms
     };
     Fold m_fold;
+    int m_trustMs = 0;
+    QElapsedTimer m_clock;
     QHash<QByteArray, Read> m_read;
     qsizetype m_reads = 0;
     quint64 m_generation = 0;

@@ -10,8 +10,8 @@ QString forgiving(const QString &text)
 }
 } // namespace
 
-HintSearch::HintSearch(const QList<OfferedTitle> &titles)
-    : m_count(titles.size()), m_titles(titles), m_content(forgiving)
+HintSearch::HintSearch(const QList<OfferedTitle> &titles, int trustMs)
+    : m_count(titles.size()), m_titles(titles), m_content(forgiving, trustMs)
 {
 }
 

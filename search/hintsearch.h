@@ -27,7 +27,8 @@ using InstalledFile = std::function<std::optional<QByteArray>(qsizetype title)>;
 class HintSearch
 {
 public:
-    explicit HintSearch(const QList<OfferedTitle> &titles);
+    // `trustMs`: how long what is known of a document file is taken as it was (DocumentTexts).
+    explicit HintSearch(const QList<OfferedTitle> &titles, int trustMs = 0);
 
     // Everything found, best first: the titles as TitleSearch finds and orders them; then, where
     // a word of kShortestContentWord characters or more was typed, each other title whose

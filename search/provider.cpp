@@ -27,7 +27,7 @@ constexpr qint64 kInstalledForMs = 1000;   // how long the search's order trusts
 } // namespace
 
 SearchService::SearchService(const QString &hintro, const HostSystem &host, int idleMs)
-    : m_hintro(hintro), m_host(host), m_search(offeredTitles()),
+    : m_hintro(hintro), m_host(host), m_search(offeredTitles(), kInstalledForMs),
       m_notifier(QLatin1String(identity::kName), QLatin1String(kIcon), QLatin1String(identity::kDesktopFileName))
 {
     setHostSystem(host);

@@ -38,7 +38,7 @@ bus_name=$(sed -n 's/^BusName=//p' "$provider_file")
 desktop_id=$(sed -n 's/^DesktopId=//p' "$provider_file")
 mkdir -m 700 "$tmp/runtime"
 mkdir -p "$tmp/home" "$tmp/bin" "$tmp/drive_c/hintro"
-echo hints >"$tmp/drive_c/hintro/cdsonic.txt"
+printf 'Act 1\r\nTake the tube left of the Warp\r\nZone past the falls.\r\n' >"$tmp/drive_c/hintro/cdsonic.txt"
 add_viewer "$tmp/bin/notepad.exe"
 extension=$tmp/data/gnome-shell/extensions/unsafe@hintro.test
 mkdir -p "$extension" "$tmp/config/glib-2.0/settings"
@@ -123,9 +123,8 @@ notice=$(grep '^DESKTOP_STARTUP_ID=' "$tmp/bin/notepad.exe.env" || true)
     fail "the viewer's start-up notice is '$notice'"
 echo "Enter pressed as a key; the viewer got $notice"
 
-# --- Words of a hint, not of a title: the title shows with the line that holds them, its
-# document read again now that it has changed, and Enter opens it.
-printf 'Act 1\r\nTake the tube left of the Warp\r\nZone past the falls.\r\n' >"$tmp/drive_c/hintro/cdsonic.txt"
+# --- Words of a hint, not of a title: the title shows with the line that holds them, and
+# Enter opens it.
 shell_eval 'Main.overview.show(); "shown"' >/dev/null
 wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
 shell_eval 'Main.overview.searchEntry.set_text("warp zone"); "typed"' >/dev/null
