@@ -86,6 +86,19 @@ shown() {   # what the overview shows of the provider's results: "ID: NAME, DESC
     shell_eval "const p = $ours; p ? Object.values(p.display._resultDisplays).map(r => r.metaInfo.id + ': ' + r.metaInfo.name + ', ' + r.metaInfo.description).join('; ') : 'no provider'" |
         sed "s/^(true, '\"\(.*\)\"')\$/\1/"
 }
+# Opens the overview again after an activation closed it, and types TEXT until what it shows of
+# hintro matches PATTERN (grep -E): on a busy machine the shell, still closing the overview,
+# may let the typing go, so it is typed again, five times at most.
+search_again() {   # TEXT PATTERN
+    local text=$1 pattern=$2 attempt
+    for attempt in 1 2 3 4 5; do
+        shell_eval 'Main.overview.show(); "shown"' >/dev/null
+        wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
+        shell_eval "Main.overview.searchEntry.set_text(''); Main.overview.searchEntry.set_text('$text'); Main.overview.searchEntry.grab_key_focus(); 'typed'" >/dev/null
+        wait_until 3 eval 'shown | grep -qE "$pattern"' && return 0
+    done
+    return 1
+}
 wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows no result of hintro: $(shown)"
 [[ $(shown) == "Sega CD/Sonic CD: Sonic CD, Sega CD" ]] || fail "the overview shows $(shown)"
 echo "typed \"son cd\"; the overview shows: $(shown)"
@@ -104,10 +117,7 @@ said=$(grep -E '^(hintro|hintro-search-provider): ' "$tmp/session.log" || true)
 
 # --- Enter pressed as a key, on a keyboard of the shell's own: the time of the press reaches the
 # viewer as its start-up notice.
-shell_eval 'Main.overview.show(); "shown"' >/dev/null
-wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
-shell_eval 'Main.overview.searchEntry.set_text("son cd"); Main.overview.searchEntry.grab_key_focus(); "typed"' >/dev/null
-wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows no result of hintro: $(shown)"
+search_again "son cd" "Sega CD/Sonic CD" || fail "the overview shows no result of hintro: $(shown)"
 : >"$tmp/bin/notepad.exe.runs"
 press_enter='const { Clutter, GLib } = imports.gi;
 const keyboard = Clutter.get_default_backend().get_default_seat().create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
@@ -125,10 +135,7 @@ echo "Enter pressed as a key; the viewer got $notice"
 
 # --- Words of a hint, not of a title: the title shows with the line that holds them, and
 # Enter opens it.
-shell_eval 'Main.overview.show(); "shown"' >/dev/null
-wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
-shell_eval 'Main.overview.searchEntry.set_text("warp zone"); "typed"' >/dev/null
-wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows for warp zone: $(shown)"
+search_again "warp zone" "Sega CD/Sonic CD" || fail "the overview shows for warp zone: $(shown)"
 found=$(shown)
 [[ $found == "Sega CD/Sonic CD: Sonic CD, Sega CD — Take the tube left of the Warp" ]] ||
     fail "the overview shows for warp zone: $found"
@@ -147,10 +154,7 @@ notices() {   # each notification the shell's message tray holds: "SOURCE: TITLE
     shell_eval "Main.messageTray.getSources().map(s => s.notifications.map(n => s.title + ': ' + n.title + ' | ' + n.bannerBodyText).join('; ')).join('; ')" |
         sed "s/^(true, '\"\(.*\)\"')\$/\1/"
 }
-shell_eval 'Main.overview.show(); "shown"' >/dev/null
-wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
-shell_eval 'Main.overview.searchEntry.set_text("solitaire"); "typed"' >/dev/null
-wait_until 15 eval 'shown | grep -q "^Windows/Solitaire: Solitaire, Windows — no document installed$"' ||
+search_again "solitaire" "^Windows/Solitaire: Solitaire, Windows — no document installed$" ||
     fail "the overview shows for solitaire: $(shown)"
 shell_eval "$results.activateDefault(); 'entered'" >/dev/null
 wait_until 10 eval 'notices | grep -q Solitaire' || fail "Enter on Solitaire brought no notification: $(notices); the service said: $(grep hintro "$tmp/session.log")"
@@ -164,10 +168,7 @@ echo "Enter on Solitaire, whose document is missing; the shell notified: $said"
 # --- The provider's own row, clicked: the window is started with what was typed. hintro is a
 # stand-in here that notes how it was started (the shell gives the search service no display).
 add_viewer "$prefix/bin/hintro"
-shell_eval 'Main.overview.show(); "shown"' >/dev/null
-wait_until 10 eval 'shell_eval "Main.overview.visible" | grep -q true' || fail "the overview did not show again"
-shell_eval 'Main.overview.searchEntry.set_text("son cd"); "typed"' >/dev/null
-wait_until 15 eval 'shown | grep -q "Sega CD/Sonic CD"' || fail "the overview shows no result of hintro: $(shown)"
+search_again "son cd" "Sega CD/Sonic CD" || fail "the overview shows no result of hintro: $(shown)"
 shell_eval "$ours.display.providerInfo.emit('clicked', 1); 'clicked'" >/dev/null
 wait_until 10 test -s "$prefix/bin/hintro.runs" || fail "the provider's row started nothing"
 launched=$(viewer_starts "$prefix/bin/hintro")
