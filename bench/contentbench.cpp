@@ -6,58 +6,14 @@
 //   contentbench RUNS WARM TERM...   prints "activation_ms NAME MEDIAN", "warm_us service MEDIAN",
 //                                    "private_kb titles N" and "private_kb documents N"
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusReply>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <sys/types.h>
+
+#include "searchcalls.h"
+
+using namespace searchcalls;
 
 namespace {
-const QStringList kServices = { QStringLiteral("org.quindral.hintro.SearchProvider"),
-                                QStringLiteral("org.quindral.hintro.SearchFloor") };
-
-double median(QList<double> values)
-{
-    std::ranges::sort(values);
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// One GetInitialResultSet round trip, in microseconds; -1 where it failed or found nothing
-// where something was to be found.
-double query(QDBusConnection &bus, const QString &service, const QStringList &terms, bool mustFind)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/quindral/hintro/SearchProvider"),
-                                                       QStringLiteral("org.gnome.Shell.SearchProvider2"),
-                                                       QStringLiteral("GetInitialResultSet"));
-    call << terms;
-    QElapsedTimer clock;
-    clock.start();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-    const double us = clock.nsecsElapsed() / 1000.0;
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        std::fprintf(stderr, "contentbench: %s: %s\n", qPrintable(service), qPrintable(reply.errorMessage()));
-        return -1;
-    }
-    if (mustFind && reply.arguments().value(0).toStringList().isEmpty()) {
-        std::fprintf(stderr, "contentbench: %s found nothing for %s\n", qPrintable(service), qPrintable(terms.join(u' ')));
-        return -1;
-    }
-    return us;
-}
-
-qint64 pidOf(QDBusConnection &bus, const QString &service)
-{
-    const QDBusReply<uint> pid = bus.interface()->servicePid(service);
-    return pid.isValid() ? qint64(pid.value()) : -1;
-}
-
 // Private_Dirty of a process, in KiB: what it has written of its own.
 qint64 privateKb(qint64 pid)
 {
@@ -68,16 +24,6 @@ qint64 privateKb(qint64 pid)
         if (line.startsWith("Private_Dirty:"))
             return line.mid(14).trimmed().split(' ').first().toLongLong();
     return -1;
-}
-
-bool endService(QDBusConnection &bus, const QString &service)
-{
-    const qint64 pid = pidOf(bus, service);
-    if (pid <= 0 || ::kill(pid_t(pid), SIGTERM) != 0)
-        return false;
-    for (int i = 0; i < 5000 && bus.interface()->isServiceRegistered(service).value(); ++i)
-        QThread::usleep(1000);
-    return !bus.interface()->isServiceRegistered(service).value();
 }
 } // namespace
 

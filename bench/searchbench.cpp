@@ -6,59 +6,18 @@
 //   searchbench RUNS WARM      prints "activation_ms NAME MEDIAN", "warm_us NAME MEDIAN" and
 //                              "warm_slip_us NAME MEDIAN"
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusReply>
-#include <QElapsedTimer>
-#include <QThread>
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <sys/types.h>
+
+#include "searchcalls.h"
+
+using namespace searchcalls;
 
 namespace {
-const QStringList kServices = { QStringLiteral("org.quindral.hintro.SearchProvider"),
-                                QStringLiteral("org.quindral.hintro.SearchFloor") };
 const QStringList kTerms = { QStringLiteral("son"), QStringLiteral("cd") };
 // The three hedgehogs: a slip, a word through the system and an order to make among them.
 const QStringList kSlipTerms = { QStringLiteral("sonic"), QStringLiteral("the"), QStringLiteral("hedgehgo"),
                                  QStringLiteral("sega"), QStringLiteral("genesis") };
 
-double median(QList<double> values)
-{
-    std::ranges::sort(values);
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// One GetInitialResultSet round trip, in microseconds; -1 where it failed.
-double query(QDBusConnection &bus, const QString &service, const QStringList &terms = kTerms)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/quindral/hintro/SearchProvider"),
-                                                       QStringLiteral("org.gnome.Shell.SearchProvider2"),
-                                                       QStringLiteral("GetInitialResultSet"));
-    call << terms;
-    QElapsedTimer clock;
-    clock.start();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-    const double us = clock.nsecsElapsed() / 1000.0;
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        std::fprintf(stderr, "searchbench: %s: %s\n", qPrintable(service), qPrintable(reply.errorMessage()));
-        return -1;
-    }
-    return us;
-}
-
-bool endService(QDBusConnection &bus, const QString &service)
-{
-    const QDBusReply<uint> pid = bus.interface()->servicePid(service);
-    if (!pid.isValid() || ::kill(pid_t(pid.value()), SIGTERM) != 0)
-        return false;
-    for (int i = 0; i < 5000 && bus.interface()->isServiceRegistered(service).value(); ++i)
-        QThread::usleep(1000);
-    return !bus.interface()->isServiceRegistered(service).value();
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,22 +33,22 @@ int main(int argc, char **argv)
     QList<double> activation[2], round[2], slipRound[2];
     // A first start of each warms the file cache; it is not counted.
     for (int s = 0; s < 2; ++s)
-        if (query(bus, kServices[s]) < 0 || !endService(bus, kServices[s]))
+        if (query(bus, kServices[s], kTerms) < 0 || !endService(bus, kServices[s]))
             return 1;
     for (int i = 0; i < runs; ++i)
         for (int s = 0; s < 2; ++s) {
-            const double us = query(bus, kServices[s]);
+            const double us = query(bus, kServices[s], kTerms);
             if (us < 0 || !endService(bus, kServices[s]))
                 return 1;
             activation[s].append(us / 1000.0);
         }
     // Warm: both running, one call to each in turn.
     for (int s = 0; s < 2; ++s)
-        if (query(bus, kServices[s]) < 0)
+        if (query(bus, kServices[s], kTerms) < 0)
             return 1;
     for (int i = 0; i < warm; ++i)
         for (int s = 0; s < 2; ++s) {
-            const double us = query(bus, kServices[s]), slipUs = query(bus, kServices[s], kSlipTerms);
+            const double us = query(bus, kServices[s], kTerms), slipUs = query(bus, kServices[s], kSlipTerms);
             if (us < 0 || slipUs < 0)
                 return 1;
             round[s].append(us);

@@ -59,20 +59,7 @@ need dbus-daemon dbus-daemon
 # what would be started on demand (the accessibility bus, the shell's helpers) is not there, for
 # either program. It stands for the system bus too: GNOME Shell finds no logind there and goes
 # on without.
-cat >"$tmp/bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
+bus_config "unix:dir=$tmp" "" >"$tmp/bus.conf"
 dbus-daemon --config-file="$tmp/bus.conf" --nofork --print-address=3 3>"$tmp/bus.address" >"$tmp/bus.log" 2>&1 &
 bus=$!
 wait_until 10 grep -q 'unix:' "$tmp/bus.address" || fail "the session bus did not start: $(cat "$tmp/bus.log")"

@@ -90,7 +90,7 @@ for name, data in [
         ('match-long', call('krunner', 'Match', (S, text('d', 65536)))),
         ('actions', call('krunner', 'Actions')),
         ('run', call('krunner', 'Run', (S, text('DOS/Doom')), (S, text('')))),
-        ('introspect', call('introspectable', 'Introspect')),
+        ('describe', call('introspectable', 'Introspect')),
         ('wrong-types', call('shell', 'GetInitialResultSet', (U, b'\1\2\3\4'), (S, text('x')))),
         ('getall', call('properties', 'GetAll', (S, text('org.kde.krunner1'))))]:
     write('searchservice', name, data)

@@ -14,7 +14,7 @@ cmake_path(ABSOLUTE_PATH hintro_data_folder BASE_DIRECTORY "${CMAKE_INSTALL_PREF
 hintro_folder_key("${hintro_data_folder}" installed)
 set(session "$ENV{XDG_DATA_DIRS}")
 if(session STREQUAL "")
-    set(session "/usr/local/share:/usr/share")    # the default of the base directory specification
+    set(session "/usr/local/share:/usr/share")    # where desktops look when the session names none
 endif()
 string(REPLACE ":" ";" session "${session}")
 foreach(folder IN LISTS session)

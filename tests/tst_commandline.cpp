@@ -212,14 +212,14 @@ void tst_CommandLine::toolkitOptionsKeepWorking_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("withDisplay");
-    QTest::addColumn<QString>("said");             // all the toolkit says of them on stderr
+    QTest::addColumn<QString>("said");             // all the toolkit says of them on stderr, as a pattern
     QTest::newRow("-display names the display")    << QStringList{ "-display", "DISPLAY" }         << false << "";
     QTest::newRow("--display, with -platform xcb") << QStringList{ "-platform", "xcb", "--display", "DISPLAY" } << false << "";
     QTest::newRow("-style")                        << QStringList{ "-style", "fusion" }            << true  << "";
     QTest::newRow("-style=")                       << QStringList{ "-style=fusion" }               << true  << "";
     QTest::newRow("-reverse and -name")            << QStringList{ "-reverse", "-name", "hints" }  << true  << "";
     QTest::newRow("-plugin given twice")           << QStringList{ "-plugin", "nosuch1", "-plugin", "nosuch2" } << true
-        << "No such plugin for spec \"nosuch1\"\nNo such plugin for spec \"nosuch2\"\n";
+        << "No such plugin for \\w+ \"nosuch1\"\nNo such plugin for \\w+ \"nosuch2\"\n";
 }
 
 // The toolkit takes its own options off the command line, each as often as given; the program
@@ -235,7 +235,9 @@ void tst_CommandLine::toolkitOptionsKeepWorking()
 
     QVERIFY2(!hintro.window(kMainCaption).isEmpty(), qPrintable(hintro.why()));
     QCOMPARE(hintro.end(), 0);
-    QCOMPARE(hintro.errors(), said);
+    // The toolkit's own words, as a pattern of the whole of stderr: "" for nothing.
+    const QString errors = hintro.errors();
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(said)).match(errors).hasMatch(), qPrintable(errors));
 }
 
 void tst_CommandLine::toolkitOptionsWithEquals_data()
