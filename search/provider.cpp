@@ -112,11 +112,6 @@ void SearchService::tornDown()
         QMetaObject::invokeMethod(this, &SearchService::idleOver, Qt::QueuedConnection);
 }
 
-QList<qsizetype> SearchService::matching(const QStringList &typed) const
-{
-    return m_search.titles().found(typed, [this](const QList<qsizetype> &positions) { return installed(positions); });
-}
-
 QStringList SearchService::finding(const QStringList &typed)
 {
     const QList<HintFound> found = m_search.found(

@@ -71,7 +71,6 @@ public:
     // The line the last search found in the document of a result, as shown and whole; none
     // where it found the result by its title's words.
     std::optional<ContentSearch::Shown> lineFound(const QString &id) const;
-    QList<qsizetype> matching(const QStringList &typed) const;
     bool isWholeTitle(const QString &typed, qsizetype position) const;
     const OfferedTitle *titleOf(const QString &id) const;
     bool documentPresent(const OfferedTitle &title) const;
