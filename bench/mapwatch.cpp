@@ -13,6 +13,8 @@
 // Measures on an X server without a window manager, where a program's windows are children of
 // the root window. The program is ended before mapwatch returns: SIGTERM, then SIGKILL after
 // --grace ms (3000 unless told; a profiler writing its output needs longer).
+#include "xcbcalls.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -33,39 +35,18 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 [[noreturn]] void die(const std::string &message)
 {
     std::fprintf(stderr, "mapwatch: %s\n", message.c_str());
     std::exit(1);
 }
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    if (!reply)
-        die(std::string("cannot intern ") + name);
-    const xcb_atom_t a = reply->atom;
-    std::free(reply);
-    return a;
-}
+namespace {
+using Clock = std::chrono::steady_clock;
 
-std::string property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type)
+double ms(Clock::duration d)
 {
-    auto *reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1024), nullptr);
-    if (!reply)
-        return {};
-    std::string value(static_cast<const char *>(xcb_get_property_value(reply)),
-                      xcb_get_property_value_length(reply));
-    std::free(reply);
-    return value;
+    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 struct Watch {

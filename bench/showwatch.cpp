@@ -18,6 +18,8 @@
 // that moment, and with --wayland "requests" (the requests the program had sent until then, the
 // commit included). With --smaps, the program's /proc/PID/smaps of that moment is copied to
 // FILE. The program is ended before showwatch returns.
+#include "xcbcalls.h"
+
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -38,14 +40,14 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
-using Clock = std::chrono::steady_clock;
-
 [[noreturn]] void die(const std::string &message)
 {
     std::fprintf(stderr, "showwatch: %s\n", message.c_str());
     std::exit(1);
 }
+
+namespace {
+using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d)
 {
@@ -130,27 +132,6 @@ pid_t start(char **program, int stderrFd)
 }
 
 // ---- through the X server --------------------------------------------------------------------
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    if (!reply)
-        die(std::string("cannot intern ") + name);
-    const xcb_atom_t a = reply->atom;
-    std::free(reply);
-    return a;
-}
-
-std::string property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type)
-{
-    auto *reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1024), nullptr);
-    if (!reply)
-        return {};
-    std::string value(static_cast<const char *>(xcb_get_property_value(reply)),
-                      xcb_get_property_value_length(reply));
-    std::free(reply);
-    return value;
-}
 
 int watchX11(const std::string &title, char **program)
 {

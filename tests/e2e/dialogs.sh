@@ -20,7 +20,6 @@ for tool in xwininfo xprop; do need "$tool" x11-utils; done
 need wmctrl wmctrl
 
 geometry_is() { [[ $(geometry "$1") == "$2" ]]; }
-viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 hidden_or_gone() { ! viewable "$1" 2>/dev/null; }
 types_of() { xprop -id "$1" -notype _NET_WM_WINDOW_TYPE | sed 's/^[^=]*= *//'; }
 owner_of() { xprop -id "$1" -notype WM_TRANSIENT_FOR | sed -n 's/.*window id # *//p'; }
@@ -57,10 +56,7 @@ refuses_maximise() {
     wait_until 4 geometry_is "$id" "$where" || fail "$what: at $(geometry "$id") after a maximise request, expected $where"
 }
 
-start_x_server
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-start_window_manager "$wm_name"
-read_layout
+start_plain_desktop "$wm_name"
 "$hintro" >"$tmp/hintro.log" 2>&1 &
 app=$!
 

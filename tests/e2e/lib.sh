@@ -24,10 +24,20 @@ visible() { [[ -n $(window_of "$1") ]]; }
 hidden() { [[ -z $(window_of "$1") ]]; }
 running() { kill -0 "$app" 2>/dev/null; }
 stopped() { ! running; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
 # The program's mapped windows: its managed windows plus any open drop-down or menu.
 shown_count() { xdotool search --onlyvisible --class '^hintro$' 2>/dev/null | wc -l; }
 shown_count_is() { (( $(shown_count) == $1 )); }
+
+# The opening of a desktop without a session bus: the X server, the window manager NAME (as
+# start_window_manager takes it), and where the layout tables put the windows.
+start_plain_desktop() {   # NAME
+    start_x_server
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
+    start_window_manager "$1"
+    read_layout
+}
 
 main_name='Hintro! v1\.1'
 about_name='About Hintro! v1\.1'

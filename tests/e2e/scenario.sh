@@ -66,12 +66,9 @@ tinted_pixels() {
 }
 
 # --- The private desktop.
-start_x_server
-export DBUS_SESSION_BUS_ADDRESS=disabled:
 # A window manager gives the focus back to the main window when the About window closes,
 # as any desktop does; without one, Alt+letter would go nowhere.
-start_window_manager "$wm_name"
-read_layout
+start_plain_desktop "$wm_name"
 read -r main_x main_y main_w main_h <<<"$Mainform_client"
 read -r combo_x combo_y combo_w combo_h <<<"$Mainform_Combo1"
 

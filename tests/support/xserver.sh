@@ -52,8 +52,9 @@ stop_x_server() {
 }
 
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-# Starts the window manager NAME (openbox when none is named; fluxbox, icewm) on $DISPLAY, with a home folder of its
-# own in $tmp for what it writes there, and waits until it manages windows. Sets $wm.
+# Starts the window manager NAME (openbox when none is named; fluxbox, icewm, or the path of
+# the tests' cornerwm) on $DISPLAY, with a home folder of its own in $tmp for what it writes
+# there and its output in $tmp/wm.log, and waits until it manages windows. Sets $wm.
 start_window_manager() {
     local name=${1:-openbox}
     need "$name" "$name"
