@@ -24,6 +24,19 @@ inline double median(QList<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The median ratio of each of A's figures to B's taken just before and just after it, where
+// the two were taken in turn, A's first: the drift of a busy machine's load moves both alike.
+inline double pairedRatio(const QList<double> &a, const QList<double> &b)
+{
+    QList<double> ratios;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        ratios.append(a[i] / b[i]);
+        if (i > 0)
+            ratios.append(a[i] / b[i - 1]);
+    }
+    return median(ratios);
+}
+
 // One GetInitialResultSet round trip, in microseconds; -1 where it failed, or found nothing
 // where `mustFind`.
 inline double query(QDBusConnection &bus, const QString &service, const QStringList &terms, bool mustFind = false)
