@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up profile in instructions, which a loaded machine does not change: hintro and the floor
-# program under callgrind on a private Xvfb, each from its start until its window in front has
-# been shown and drawn (ended one second after that window is mapped); then hintro again on a
+# program, in the default font and in hintro's fonts (floor --fonts, what the bars compare with),
+# under callgrind on a private Xvfb, each from its start until its window in front has been
+# shown and drawn (ended one second after that window is mapped); then hintro again on a
 # GNOME-like desktop. Prints the total and what the main parts of the start cost.
 #
 #   bench/profile.sh HINTRO FLOOR MAPWATCH [OUTDIR]   (cmake --build build --target profile)
@@ -18,13 +19,16 @@ need callgrind_annotate valgrind
 out=${4:-$tmp}
 mkdir -p "$out"
 
-profile() {   # name, title of the window in front, desktop, program
-    env ${3:+XDG_CURRENT_DESKTOP=$3} "$mapwatch" --settle 1000 --grace 60000 "$2" -- \
-        valgrind --tool=callgrind --callgrind-out-file="$out/$1.callgrind" "$4" >/dev/null 2>"$tmp/$1.err" ||
-        { echo "profile: $1 failed: $(tail -n 3 "$tmp/$1.err")" >&2; exit 1; }
+profile() {   # name, title of the window in front, desktop, program [argument...]
+    local name=$1 title=$2 desktop=$3
+    shift 3
+    env ${desktop:+XDG_CURRENT_DESKTOP=$desktop} "$mapwatch" --settle 1000 --grace 60000 "$title" -- \
+        valgrind --tool=callgrind --callgrind-out-file="$out/$name.callgrind" "$@" >/dev/null 2>"$tmp/$name.err" ||
+        { echo "profile: $name failed: $(tail -n 3 "$tmp/$name.err")" >&2; exit 1; }
 }
 profile hintro 'About Hintro! v1.1' '' "$hintro"
 profile floor 'About Floor v1.1' '' "$floor"
+profile floor-fonts 'About Floor v1.1' '' "$floor" --fonts
 profile hintro-gnome 'About Hintro! v1.1' GNOME "$hintro"
 
 # Inclusive instructions of a function, summed over its name's entries (0 when it never ran).
@@ -34,12 +38,12 @@ cost() {
 }
 total() { awk '/^summary:/ { print $2 }' "$out/$1.callgrind"; }
 mi() { awk -v v="$1" 'BEGIN { printf "%8.2f", v / 1e6 }'; }
-printf '%-58s %8s %8s %8s\n' 'million instructions' hintro floor 'h/GNOME'
-printf '%-58s %s %s %s\n' 'whole start, both windows drawn' \
-    "$(mi "$(total hintro)")" "$(mi "$(total floor)")" "$(mi "$(total hintro-gnome)")"
+printf '%-58s %8s %8s %8s %8s\n' 'million instructions' hintro floor '--fonts' 'h/GNOME'
+printf '%-58s %s %s %s %s\n' 'whole start, both windows drawn' \
+    "$(mi "$(total hintro)")" "$(mi "$(total floor)")" "$(mi "$(total floor-fonts)")" "$(mi "$(total hintro-gnome)")"
 while IFS='|' read -r label function; do
-    printf '%-58s %s %s %s\n' "$label" "$(mi "$(cost hintro "$function")")" \
-        "$(mi "$(cost floor "$function")")" "$(mi "$(cost hintro-gnome "$function")")"
+    printf '%-58s %s %s %s %s\n' "$label" "$(mi "$(cost hintro "$function")")" "$(mi "$(cost floor "$function")")" \
+        "$(mi "$(cost floor-fonts "$function")")" "$(mi "$(cost hintro-gnome "$function")")"
 done <<'PARTS'
   the application object, platform and theme|QApplication::QApplication
   theme plugins loaded|QPlatformThemeFactory::create
