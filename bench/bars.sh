@@ -1,11 +1,12 @@
 # Shared by the bench scripts: a ratio of two figures, a bar printed with its verdict (a bar not
-# met sets $failed to 1), the run's end, which with --check ($check 1) fails when one is not, and
-# the configuration of a private session bus.
+# met sets $failed to 1), the run's end, which with --check ($check 1) fails when one is not, the
+# configuration of a private session bus, and the opening of a bench on one.
 failed=0
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 bar() {   # description, value, limit
     local verdict
-    verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v <= l) ? "met" : "NOT met" }')
+    # A figure that is missing or no number is no bar met.
+    verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v ~ /^[0-9.]+$/ && v + 0 <= l + 0) ? "met" : "NOT met" }')
     printf '  %-58s %8s <= %-5s %s\n' "$1" "$2" "$3" "$verdict"
     [[ $verdict == met ]] || failed=1
 }
@@ -32,6 +33,19 @@ bus_config() {   # LISTEN SERVICEDIR
   </policy>
 </busconfig>
 CONF
+}
+
+# The opening of a bench on a private session bus: a folder of its own, $tmp, and on the way
+# out the bus started in it ($daemon, where start_search_bus set it) ended and the folder gone.
+begin_bus_bench() {
+    tmp=$(mktemp -d)
+    daemon=
+    trap end_bus_bench EXIT
+    trap 'exit 1' INT TERM HUP
+}
+end_bus_bench() {
+    [[ -n $daemon ]] && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
+    rm -rf "$tmp"
 }
 
 # A private session bus whose services are PROVIDER and FLOOR under the search's names, with

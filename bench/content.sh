@@ -14,14 +14,7 @@ usage="usage: content.sh [--check] HINTRO PROVIDER FLOOR CONTENTBENCH COMMANDTIM
 hintro=${1:?$usage} provider=${2:?$usage} floor=${3:?$usage} contentbench=${4:?$usage} commandtime=${5:?$usage}
 runs=${RUNS:-21}
 source "$(dirname "${BASH_SOURCE[0]}")/bars.sh"
-tmp=$(mktemp -d)
-daemon=
-cleanup() {
-    [[ -n $daemon ]] && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+begin_bus_bench
 
 # The documents, the same bytes every run: lines of 6 to 13 words, CR LF as DOS wrote them.
 export HINTRO_DRIVE_C=$tmp/drive_c

@@ -13,6 +13,7 @@
 // Measures on an X server without a window manager, where a program's windows are children of
 // the root window. The program is ended before mapwatch returns: SIGTERM, then SIGKILL after
 // --grace ms (3000 unless told; a profiler writing its output needs longer).
+#include "processcalls.h"
 #include "xcbcalls.h"
 
 #include <xcb/xcb.h>
@@ -42,13 +43,6 @@
 }
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 struct Watch {
     xcb_connection_t *c;
     xcb_atom_t netWmName, utf8, wmName;
@@ -75,59 +69,6 @@ struct Watch {
         }
     }
 };
-
-// A "Field:  value kB" line of /proc/PID/status or /proc/PID/smaps_rollup.
-long procField(pid_t pid, const char *file, const char *field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-    return -1;
-}
-
-// CPU time in nanoseconds and context switches, summed over all threads of the process.
-struct Usage {
-    long long cpuNs = 0;
-    long long switches = 0;
-};
-
-Usage usage(pid_t pid)
-{
-    Usage u;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR *dir = opendir(tasks.c_str());
-    if (!dir)
-        die("cannot read " + tasks);
-    while (dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string task = tasks + "/" + entry->d_name;
-        std::ifstream sched(task + "/schedstat");
-        long long ns = 0;
-        if (sched >> ns)
-            u.cpuNs += ns;
-        std::ifstream status(task + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0
-                || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                u.switches += std::strtoll(line.c_str() + line.find(':') + 1, nullptr, 10);
-    }
-    closedir(dir);
-    return u;
-}
-
-void end(pid_t pid, int graceMs)
-{
-    kill(pid, SIGTERM);
-    for (int i = 0; i < graceMs / 10; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
 
 void usageError()
 {

@@ -19,14 +19,7 @@ floor=${2:?usage: search.sh [--check] PROVIDER FLOOR SEARCHBENCH}
 searchbench=${3:?usage: search.sh [--check] PROVIDER FLOOR SEARCHBENCH}
 runs=${RUNS:-41}
 source "$(dirname "${BASH_SOURCE[0]}")/bars.sh"
-tmp=$(mktemp -d)
-daemon=
-cleanup() {
-    [[ -n $daemon ]] && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+begin_bus_bench
 
 mkdir -p "$tmp/drive_c/hintro"
 echo hints >"$tmp/drive_c/hintro/sonic2.txt"

@@ -18,6 +18,7 @@
 // that moment, and with --wayland "requests" (the requests the program had sent until then, the
 // commit included). With --smaps, the program's /proc/PID/smaps of that moment is copied to
 // FILE. The program is ended before showwatch returns.
+#include "processcalls.h"
 #include "xcbcalls.h"
 
 #include <xcb/xcb.h>
@@ -47,40 +48,6 @@
 }
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-long procField(pid_t pid, const char *file, const char *field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-    return -1;
-}
-
-double cpuMs(pid_t pid)
-{
-    long long ns = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    if (DIR *dir = opendir(tasks.c_str())) {
-        while (dirent *entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream sched(tasks + "/" + entry->d_name + "/schedstat");
-            long long n = 0;
-            if (sched >> n)
-                ns += n;
-        }
-        closedir(dir);
-    }
-    return ns / 1e6;
-}
-
 std::string g_smapsFile;
 
 // The program held still while its memory is read: what it had at the moment it was seen shown.
@@ -91,7 +58,7 @@ void report(pid_t pid, double shownMs)
     if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status))
         die("the program ended as it was shown");
     std::printf("shown_ms %.2f\n", shownMs);
-    std::printf("shown_cpu_ms %.1f\n", cpuMs(pid));
+    std::printf("shown_cpu_ms %.1f\n", usage(pid).cpuNs / 1e6);
     std::printf("private_dirty_kb %ld\n", procField(pid, "smaps_rollup", "Private_Dirty:"));
     std::printf("peak_rss_kb %ld\n", procField(pid, "status", "VmHWM:"));
     std::fflush(stdout);
@@ -100,18 +67,6 @@ void report(pid_t pid, double shownMs)
         std::ofstream(g_smapsFile) << in.rdbuf();
     }
     kill(pid, SIGCONT);
-}
-
-void end(pid_t pid)
-{
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
 }
 
 pid_t start(char **program, int stderrFd)
@@ -165,7 +120,7 @@ int watchX11(const std::string &title, char **program)
                 die("lost the X connection");
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
-                end(pid);
+                end(pid, 3000);
                 die("no window \"" + title + "\" was mapped");
             }
             pollfd fd = { xcb_get_file_descriptor(c), POLLIN, 0 };
@@ -193,7 +148,7 @@ int watchX11(const std::string &title, char **program)
             break;
         }
     }
-    end(pid);
+    end(pid, 3000);
     xcb_disconnect(c);
     return 0;
 }
@@ -270,13 +225,13 @@ int watchWayland(const std::string &title, char **program)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd fd = { fds[0], POLLIN, 0 };
         if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) {
-            end(pid);
+            end(pid, 3000);
             die("no window \"" + title + "\" was shown" + (other.empty() ? "" : "; it said: " + other));
         }
         char buffer[65536];
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
         if (n <= 0) {
-            end(pid);
+            end(pid, 3000);
             die("the program ended before its window \"" + title + "\" was shown"
                 + (other.empty() ? "" : "; it said: " + other));
         }
@@ -315,7 +270,7 @@ int watchWayland(const std::string &title, char **program)
         while (read(fd, buffer, sizeof buffer) > 0) {
         }
     });
-    end(pid);
+    end(pid, 3000);
     drain.join();
     close(fds[0]);
     return 0;
